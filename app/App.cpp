@@ -1,0 +1,5 @@
+#include "app/App.h"
+
+namespace lumbro {
+int RunApp(int, char**) { return 0; }
+}

@@ -1,0 +1,1 @@
+int lumbro_game_anchor = 0;
