@@ -1,0 +1,83 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+namespace lumbro {
+namespace {
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: lumbro [--windowed|--fullscreen] [--userdir DIR] [--mode classic|troll] [--world W] [--level L]\n"
+         "              [--map PATH] [--headless] [--frames N] [--input FILE] [--seed N] [--trace]\n"
+         "              [--dump-state] [--dump-level] [--screenshot FILE.png] [--help] [--version]\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    auto number = [&](auto& out, long long lo, long long hi) {
+      std::string_view v;
+      if (!value(v)) return false;
+      long long n = 0;
+      if (!ParseNumber(v, n) || n < lo || n > hi) {
+        error = std::string(arg) + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                ", not '" + std::string(v) + "'";
+        return false;
+      }
+      out = static_cast<std::remove_reference_t<decltype(out)>>(n);
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--windowed") o.fullscreen = false;
+    else if (arg == "--fullscreen") o.fullscreen = true;
+    else if (arg == "--headless") o.headless = true;
+    else if (arg == "--trace") o.trace = true;
+    else if (arg == "--dump-state") o.dumpState = true;
+    else if (arg == "--dump-level") o.dumpLevel = true;
+    else if (arg == "--help" || arg == "-h") o.help = true;
+    else if (arg == "--version") o.version = true;
+    else if (arg == "--userdir") { if (!value(v)) return std::nullopt; o.userDir = v; }
+    else if (arg == "--map") { if (!value(v)) return std::nullopt; o.mapPath = v; }
+    else if (arg == "--input") { if (!value(v)) return std::nullopt; o.inputFile = v; }
+    else if (arg == "--screenshot") { if (!value(v)) return std::nullopt; o.screenshot = v; }
+    else if (arg == "--mode") {
+      if (!value(v)) return std::nullopt;
+      if (v != "classic" && v != "troll") {
+        error = "--mode must be classic or troll, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.mode = v;
+    }
+    else if (arg == "--world") { if (!number(o.world, 1, 8)) return std::nullopt; }
+    else if (arg == "--level") { if (!number(o.level, 1, 99)) return std::nullopt; }
+    else if (arg == "--frames") { if (!number(o.frames, 0, 100000000)) return std::nullopt; }
+    else if (arg == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.seed)) { error = "--seed needs a whole number, not '" + std::string(v) + "'"; return std::nullopt; }
+    }
+    else {
+      error = "unknown argument '" + std::string(arg) + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace lumbro

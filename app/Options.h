@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the game.
+#include <optional>
+#include <string>
+
+namespace lumbro {
+
+struct Options {
+  bool fullscreen = false;
+  bool headless = false;
+  std::string userDir;           ///< empty: the platform's data folder
+  std::string mode;              ///< "classic" or "troll"; empty: none given
+  int world = 0, level = 0;      ///< 0: not given
+  std::string mapPath;           ///< a designer's map file
+  long frames = -1;              ///< stop after this many frames; -1: run until closed
+  std::string inputFile;
+  unsigned long long seed = 1;
+  bool trace = false, dumpState = false, dumpLevel = false;
+  std::string screenshot;
+  bool help = false, version = false;
+  /// True when the command line asks for a level to start straight away.
+  bool StartsLevel() const { return !mode.empty() || world > 0 || level > 0 || !mapPath.empty(); }
+};
+
+/// Parses argv; on a bad command line returns nullopt and sets error to one line saying why.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+const char* UsageText();
+
+}  // namespace lumbro

@@ -1,0 +1,206 @@
+#include "app/Runner.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/StateDump.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/AudioDevice.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/ScriptedInput.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
+#include "game/core/GameScene.h"
+#include "game/core/GameTypes.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/GameMap.h"
+#include "game/play/ManagerController.h"
+#include "game/ui/GamePage.h"
+
+namespace lumbro {
+namespace {
+
+constexpr float kFrameTime = 1.f / 60.f;
+constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
+
+// Everything the process sets up around the scene, torn down in reverse.
+struct Platform {
+  SDL_Window* window = nullptr;
+  std::unique_ptr<eng::Graphics> graphics;
+  ~Platform() {
+    graphics.reset();
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+void StartLevel(const Options& o, GameWorld& w) {
+  GameMap& map = *w.map;
+  if (o.mode == "troll") {
+    map.Mode = kModeTroll;
+    map.Level = o.level > 0 ? o.level : 1;
+  } else {
+    map.Mode = kModeClassic;
+    w.manager->LoadInfor();  // the stored world and level, unless the command line names them
+    if (o.world > 0 || o.level > 0 || !o.mapPath.empty()) {
+      map.Map = o.world > 0 ? o.world : 1;
+      map.Level = o.level > 0 ? o.level : 1;
+    }
+  }
+  map.MapFileOverride = o.mapPath;
+  map.Play();
+  map.MapFileOverride.clear();
+}
+
+void Draw(eng::Graphics& g, eng::Scene& scene, GameWorld& w) {
+  g.Clear(w.camera->backgroundColor);
+  if (auto* rs = scene.GetSystem<eng::RenderSystem>()) rs->Draw(g, *w.camera);
+  if (w.page) w.page->DrawUi(g);
+}
+
+}  // namespace
+
+std::string AssetRoot() {
+  if (const char* env = std::getenv("LUMBRO_ASSETS"); env && *env) return env;
+  return LUMBRO_ASSET_DIR;
+}
+
+int RunGame(const Options& o) {
+  std::optional<eng::ScriptedInput> script;
+  if (!o.inputFile.empty()) {
+    std::string error;
+    script = eng::ScriptedInput::Load(o.inputFile, error);
+    if (!script) {
+      std::fprintf(stderr, "lumbro: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  const bool headless = o.headless || o.dumpLevel;
+  Platform platform;
+  if (SDL_Init(SDL_INIT_EVENTS | (headless ? 0u : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER)) != 0) {
+    std::fprintf(stderr, "lumbro: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  std::optional<eng::AudioDevice> audio;  // silent when there is no sound device
+  if (!headless) audio.emplace();
+
+  eng::AssetStore assets(AssetRoot());
+  eng::AssetStore::SetInstance(&assets);
+  eng::Preferences prefs(o.userDir.empty() ? eng::Preferences::DefaultFolder() : o.userDir);
+  eng::Preferences::SetInstance(&prefs);
+  eng::Input input;
+  eng::Input::SetInstance(&input);
+
+  int width = kDefaultWidth, height = kDefaultHeight;
+  if (headless) {
+    platform.graphics = eng::Graphics::Offscreen(width, height);
+  } else {
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0u);
+    platform.window = SDL_CreateWindow("Lumbro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!platform.window) {
+      std::fprintf(stderr, "lumbro: cannot open a window: %s\n", SDL_GetError());
+      return 1;
+    }
+    platform.graphics = eng::Graphics::ForWindow(platform.window);
+  }
+  if (!platform.graphics) {
+    std::fprintf(stderr, "lumbro: cannot create a renderer: %s\n", SDL_GetError());
+    return 1;
+  }
+  width = platform.graphics->Width();
+  height = platform.graphics->Height();
+  input.SetWindowSize(width, height);
+
+  eng::Scene scene;
+  scene.random().Seed(o.seed);
+  GameSceneSettings settings;
+  settings.aspect = static_cast<float>(width) / static_cast<float>(height);
+  GameWorld w = BuildGameScene(scene, &assets, settings);
+  scene.FlushStarts();
+  StartLevel(o, w);
+  const bool loadFailed = !w.map->LastLoadError.empty();
+  if (loadFailed && headless) return 3;
+
+  std::string line;
+  auto last = std::chrono::steady_clock::now();
+  bool running = true, focused = true, fullscreen = o.fullscreen;
+  long frame = 0;
+  for (; running && (o.frames < 0 || frame < o.frames); ++frame) {
+    input.BeginFrame();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) running = false;
+      if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
+      }
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && platform.window && !event.key.repeat) {
+        fullscreen = !fullscreen;
+        SDL_SetWindowFullscreen(platform.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      }
+      input.HandleEvent(event);
+    }
+    if (platform.window) {
+      const int newW = platform.graphics->Width(), newH = platform.graphics->Height();
+      if (newW > 0 && newH > 0 && (newW != width || newH != height)) {
+        width = newW;
+        height = newH;
+        input.SetWindowSize(width, height);
+        w.camera->aspect = static_cast<float>(width) / static_cast<float>(height);
+        w.manager->Cam_Width = w.camera->HalfWidth();
+      }
+    }
+    if (script) script->Apply(frame, input);
+    if (w.page) {
+      if (script) for (const std::string& name : script->Clicks()) w.page->Tap(name);
+      w.page->HandlePointers(input.Pointers(), width, height);
+    }
+
+    float dt = kFrameTime;
+    if (!headless) {
+      const auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      if (!focused) dt = 0;  // a window in the background holds the game
+    }
+    scene.Tick(dt);
+
+    if (!headless) {
+      Draw(*platform.graphics, scene, w);
+      platform.graphics->Present();
+    }
+    if (o.trace) {
+      line.clear();
+      AppendStateLine(line, w, frame);
+      std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+  }
+  if (o.dumpState) {
+    line.clear();
+    AppendStateLine(line, w, frame > 0 ? frame - 1 : 0);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  if (o.dumpLevel) {
+    line.clear();
+    AppendLevelLines(line, w);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  if (!o.screenshot.empty()) {
+    if (headless) Draw(*platform.graphics, scene, w);
+    if (!platform.graphics->SaveScreenshot(o.screenshot)) return 1;
+  }
+  std::fflush(stdout);
+  return loadFailed && o.dumpLevel ? 3 : 0;
+}
+
+}  // namespace lumbro

@@ -1,0 +1,111 @@
+#include "app/StateDump.h"
+
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "game/core/GameScene.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/GameMap.h"
+#include "game/play/ManagerController.h"
+
+namespace lumbro {
+namespace {
+void Appendf(std::string& out, const char* format, auto... args) {
+  char buffer[256];
+  const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+  if (n > 0) out.append(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
+}
+// Positions print with a fixed number of decimals, so the same run prints the same bytes.
+void AppendNumber(std::string& out, float v) {
+  if (v == 0.f) v = 0.f;  // no "-0"
+  Appendf(out, "%.4f", static_cast<double>(v));
+}
+const char* Bool(bool b) { return b ? "true" : "false"; }
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) Appendf(out, "\\u%04x", c);
+        else out.push_back(ch);
+    }
+  }
+  out.push_back('"');
+}
+
+void AppendStateLine(std::string& out, const GameWorld& w, long frame) {
+  const GameMap* map = w.map;
+  const ManagerController* mc = w.manager;
+  Appendf(out, "{\"frame\":%ld,\"mode\":%d,\"world\":%d,\"level\":%d,\"time\":%d,\"coins\":%d,\"score\":%d,\"lives\":%d",
+          frame, map ? map->Mode : 0, map ? map->Map : 0, map ? map->Level : 0, mc ? mc->TimePlay : 0,
+          mc ? mc->Coin : 0, mc ? mc->Score : 0, mc ? mc->Live : 0);
+  if (const PlayerController* hero = w.hero) {
+    const eng::Vec3 p = hero->PlayerTransform->Position();
+    const eng::Vec2 v = hero->PlayerRigid->Velocity();
+    out += ",\"hero\":{\"x\":"; AppendNumber(out, p.x);
+    out += ",\"y\":"; AppendNumber(out, p.y);
+    out += ",\"vx\":"; AppendNumber(out, v.x);
+    out += ",\"vy\":"; AppendNumber(out, v.y);
+    out += ",\"speed\":"; AppendNumber(out, hero->_curSpeed);
+    Appendf(out, ",\"grounded\":%s,\"playing\":%s,\"big\":%s,\"fire\":%s,\"protected\":%s,\"immortal\":%s,\"active\":%s}",
+            Bool(hero->_isGrounded), Bool(hero->IsPlaying), Bool(hero->IsBig), Bool(hero->CanAttack),
+            Bool(hero->IsProteced), Bool(hero->IsImmortal), Bool(hero->gameObject().ActiveInHierarchy()));
+  }
+  if (w.camera) {
+    const eng::Vec3 c = w.camera->transform().Position();
+    out += ",\"camera\":{\"x\":"; AppendNumber(out, c.x);
+    out += ",\"y\":"; AppendNumber(out, c.y);
+    out += ",\"halfWidth\":"; AppendNumber(out, w.camera->HalfWidth());
+    out += "}";
+  }
+  out += "}\n";
+}
+
+void AppendLevelLines(std::string& out, const GameWorld& w) {
+  if (!w.map || !w.map->GameMapTransform) return;
+  for (const eng::Transform* child : w.map->GameMapTransform->Children()) {
+    const eng::GameObject& go = child->gameObject();
+    const eng::Vec3 p = child->Position();
+    int order = 0;
+    if (const auto* r = const_cast<eng::GameObject&>(go).GetComponent<eng::Renderer2D>()) order = r->sortingOrder;
+    out += "{\"template\":";
+    AppendJsonString(out, go.TemplateName());
+    out += ",\"name\":";
+    AppendJsonString(out, go.Name());
+    out += ",\"tag\":";
+    AppendJsonString(out, go.Tag());
+    out += ",\"layer\":";
+    AppendJsonString(out, eng::LayerMask::LayerToName(go.Layer()));
+    out += ",\"x\":"; AppendNumber(out, p.x);
+    out += ",\"y\":"; AppendNumber(out, p.y);
+    out += ",\"z\":"; AppendNumber(out, p.z);
+    Appendf(out, ",\"order\":%d,\"active\":%s", order, Bool(go.ActiveInHierarchy()));
+    if (const auto* poly = const_cast<eng::GameObject&>(go).GetComponent<eng::PolygonCollider2D>()) {
+      out += ",\"points\":[";
+      bool first = true;
+      for (const eng::Vec2& pt : poly->Points()) {
+        if (!first) out += ",";
+        first = false;
+        out += "["; AppendNumber(out, pt.x); out += ","; AppendNumber(out, pt.y); out += "]";
+      }
+      out += "]";
+    }
+    if (const auto* sr = const_cast<eng::GameObject&>(go).GetComponent<eng::SpriteRenderer>()) {
+      if (sr->sprite) Appendf(out, ",\"sprite\":[%d,%d]", sr->sprite->rect.x, sr->sprite->rect.y);
+    }
+    out += "}\n";
+  }
+}
+
+}  // namespace lumbro

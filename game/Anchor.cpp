@@ -1,1 +1,0 @@
-int lumbro_game_anchor = 0;

@@ -1,0 +1,153 @@
+#include "game/core/GameScene.h"
+
+#include <string>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "game/core/GameTypes.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/GameMap.h"
+#include "game/play/BackgroundController.h"
+#include "game/play/ManagerController.h"
+#include "game/prefabs/Prefabs.h"
+#include "game/ui/GamePage.h"
+
+namespace lumbro {
+namespace {
+
+constexpr float kBackgroundWidth = 24.f;  // covers 21:9 and wider at the camera's height
+
+eng::Camera& BuildCamera(eng::Scene& scene, const GameSceneSettings& settings) {
+  eng::GameObject& go = scene.CreateObject("Main Camera");
+  go.transform().SetLocalPosition({0, 0, -10});
+  auto& cam = go.AddComponent<eng::Camera>();
+  cam.orthographicSize = kCameraHalfHeight;
+  cam.aspect = settings.aspect;
+  return cam;
+}
+
+BackgroundController& BuildBackground(eng::Scene& scene, eng::Camera& cam, eng::AssetStore* assets) {
+  eng::GameObject& root = scene.CreateObject("Background", &cam.transform());
+  root.transform().SetLocalPosition({0, 0, 60});
+  auto& bg = root.AddComponent<BackgroundController>();
+  for (int g = 0; g < 4; ++g) {
+    eng::GameObject& group = scene.CreateObject("Group" + std::to_string(g), &root.transform());
+    for (int k = 0; k < 3; ++k) {
+      eng::GameObject& layer = scene.CreateObject("Layer" + std::to_string(k), &group.transform());
+      layer.transform().SetLocalPosition({0, 0, static_cast<float>(-k)});
+      auto& quad = layer.AddComponent<eng::ScrollingQuad>();
+      quad.sortingLayer = SortingLayers::Background;
+      quad.sortingOrder = k;
+      quad.size = {kBackgroundWidth, 2 * kCameraHalfHeight};
+      if (assets) {
+        auto texture = assets->LoadTexture("Backgrounds/bg" + std::to_string(g) + "_" + std::to_string(k));
+        quad.texture = texture.get();
+        if (texture && texture->Height() > 0) {
+          const float texWorldWidth = quad.size.y * static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
+          quad.textureScale = {quad.size.x / texWorldWidth, 1};
+        }
+      }
+    }
+    group.SetActive(g == 0);
+    bg.Groups.push_back(&group);
+  }
+  return bg;
+}
+
+void AddBodyCollider(eng::Scene& scene, eng::GameObject& hero, const char* name, eng::Vec2 size) {
+  eng::GameObject& go = scene.CreateObject(name, &hero.transform());
+  go.SetLayer(Layers::Player);
+  go.SetTag(std::string(Tags::Player));
+  auto& box = go.AddComponent<eng::BoxCollider2D>();
+  box.SetSize(size);
+  box.SetOffset({0, size.y * 0.5f});  // the object sits at the feet: the probes start there
+}
+
+void AddSkeleton(eng::Scene& scene, eng::GameObject& hero, const char* name, const char* clips,
+                 eng::AssetStore* assets) {
+  eng::GameObject& go = scene.CreateObject(name, &hero.transform());
+  auto& sr = go.AddComponent<eng::SpriteRenderer>();
+  sr.sortingLayer = SortingLayers::Hero;
+  auto& anim = go.AddComponent<eng::SpriteAnimation>();
+  if (assets) anim.set = assets->LoadAnimations(clips);
+  go.SetActive(false);
+}
+
+PlayerController& BuildHero(eng::Scene& scene, eng::AssetStore* assets) {
+  eng::GameObject& go = scene.CreateObject("Player");
+  go.SetActive(false);
+  go.SetTag(std::string(Tags::Player));
+  go.SetLayer(Layers::Player);
+  auto& body = go.AddComponent<eng::Rigidbody2D>();
+  body.SetFixedRotation(true);
+  body.SetGravityScale(2.5f);
+  AddBodyCollider(scene, go, "SmallCenter", {0.44f, 0.52f});
+  AddBodyCollider(scene, go, "BigCenter", {0.46f, 1.0f});
+  AddSkeleton(scene, go, "AnimationSmall", "Hero/small", assets);
+  AddSkeleton(scene, go, "AnimationBig", "Hero/big", assets);
+  auto& hero = go.AddComponent<PlayerController>();
+  hero.SmallCenter = go.transform().Find("SmallCenter")->gameObject().GetComponent<eng::BoxCollider2D>();
+  hero.BigCenter = go.transform().Find("BigCenter")->gameObject().GetComponent<eng::BoxCollider2D>();
+  hero.PlayerTransform = &go.transform();
+  hero.PlayerRigid = &body;
+  hero.GroundMask = Layers::Bit(Layers::Ground) | Layers::Bit(Layers::Box);
+  hero.BoxMask = Layers::Bit(Layers::Box);
+  hero.PipeMask = Layers::Bit(Layers::PipeSensor);
+  hero.MonsterMask = Layers::Bit(Layers::Monster) | Layers::Bit(Layers::Hazard);
+  hero.DetectMask = Layers::Bit(Layers::Coin) | Layers::Bit(Layers::Monster) | Layers::Bit(Layers::Finish) |
+                    Layers::Bit(Layers::Zone) | Layers::Bit(Layers::Item) | Layers::Bit(Layers::Hazard);
+  go.SetActive(true);  // creation: Instance and the small state; its start hides it again
+  return hero;
+}
+
+eng::GameObject& BuildBottomZone(eng::Scene& scene) {
+  eng::GameObject& go = scene.CreateObject("Bottom");
+  go.SetTag(std::string(Tags::Bottom));
+  go.SetLayer(Layers::Zone);
+  auto& body = go.AddComponent<eng::Rigidbody2D>();  // zones report trigger contacts: a dynamic body
+  body.SetGravityScale(0);
+  body.SetFixedRotation(true);
+  auto& box = go.AddComponent<eng::BoxCollider2D>();
+  box.SetTrigger(true);
+  box.SetSize({40, 1});
+  go.transform().SetLocalPosition({0, -1000, 0});
+  return go;
+}
+
+}  // namespace
+
+GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameSceneSettings& settings) {
+  scene.MakeCurrent();
+  Layers::Define();
+  RegisterPrefabs(eng::ObjectPool::In(scene).Registry());
+  GameWorld w;
+  w.camera = &BuildCamera(scene, settings);
+  w.background = &BuildBackground(scene, *w.camera, assets);
+
+  eng::GameObject& mapRoot = scene.CreateObject("GameMap");
+  w.map = &mapRoot.AddComponent<GameMap>();
+  w.map->GroundMask = Layers::Bit(Layers::Ground) | Layers::Bit(Layers::Box);
+  w.map->MonsterGroundMask = w.map->GroundMask;
+
+  w.bottomZone = &BuildBottomZone(scene);
+  w.map->BottomZone = &w.bottomZone->transform();
+  w.hero = &BuildHero(scene, assets);
+  if (settings.withPage) w.page = &BuildGamePage(scene, assets, *w.hero);
+
+  eng::GameObject& managerObject = scene.CreateObject("GameManager");
+  managerObject.SetActive(false);
+  w.manager = &managerObject.AddComponent<ManagerController>();
+  w.manager->GameCamera = w.camera;
+  w.manager->GameCameraTransform = &w.camera->transform();
+  w.manager->Player = w.hero;
+  w.manager->GamePageRef = w.page;
+  managerObject.SetActive(true);
+  return w;
+}
+
+}  // namespace lumbro

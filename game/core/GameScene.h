@@ -1,0 +1,42 @@
+#pragma once
+// Builds the game scene: camera with the background groups, play state, map root, hero,
+// fall-out zone and the in-game page. Every singleton is made anew, so tests can build
+// a fresh scene each time.
+namespace eng {
+class AssetStore;
+class Camera;
+class GameObject;
+class Scene;
+class TemplateRegistry;
+}
+
+namespace lumbro {
+
+class BackgroundController;
+class GameMap;
+class GamePage;
+class ManagerController;
+class PlayerController;
+
+struct GameWorld {
+  eng::Camera* camera = nullptr;
+  ManagerController* manager = nullptr;
+  GameMap* map = nullptr;
+  PlayerController* hero = nullptr;
+  BackgroundController* background = nullptr;
+  GamePage* page = nullptr;
+  eng::GameObject* bottomZone = nullptr;
+};
+
+struct GameSceneSettings {
+  float aspect = 16.f / 9.f;  ///< width / height of the screen
+  bool withPage = true;       ///< build the in-game page (top bar and touch controls)
+};
+
+/// Builds everything in the current scene. The assets may be null (tests without art).
+GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameSceneSettings& settings = {});
+
+/// Camera half-height in world units: the view shows 15 rows of classic tiles.
+inline constexpr float kCameraHalfHeight = 4.2f;
+
+}  // namespace lumbro

@@ -1,0 +1,417 @@
+#include "game/hero/PlayerController.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/Renderers.h"
+#include "game/items/BasicItem.h"
+#include "game/level/GameMap.h"
+#include "game/play/ManagerController.h"
+#include "game/ui/GamePage.h"
+#include "game/ui/UiHelpers.h"
+
+namespace lumbro {
+
+PlayerController* PlayerController::Instance = nullptr;
+
+namespace {
+constexpr eng::Vec2 kUp{0, 1}, kDown{0, -1}, kRight{1, 0}, kLeft{-1, 0};
+const eng::Color kWhite{1, 1, 1, 1};
+const eng::Color kBlinkGrey{0.5f, 0.5f, 0.5f, 0.5f};
+
+bool Held(eng::Key key) { return eng::Input::Instance() && eng::Input::Instance()->GetKey(key); }
+bool Pressed(eng::Key key) { return eng::Input::Instance() && eng::Input::Instance()->GetKeyDown(key); }
+}  // namespace
+
+void PlayerController::Awake() {
+  Instance = this;
+  SetSmall();
+}
+
+void PlayerController::Start() {
+  // The hero waits, hidden, until a level is loaded.
+  gameObject().SetActive(false);
+}
+
+void PlayerController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+eng::Vec2 PlayerController::ProbeOrigin() const {
+  return ColliderTransform ? ColliderTransform->Position().xy() : PlayerTransform->Position().xy();
+}
+
+float PlayerController::HeroX() const { return PlayerTransform->Position().x; }
+
+bool PlayerController::FacingLeft() const { return PlayerAnimation && PlayerAnimation->FlipX(); }
+
+void PlayerController::PlayAnimation(const std::string& name, bool loop, float speed) {
+  if (!PlayerAnimation) return;
+  PlayerAnimation->loop = loop;
+  PlayerAnimation->timeScale = speed;
+  PlayerAnimation->Play(name);
+}
+
+// ---------------------------------------------------------------- frame and physics step
+
+void PlayerController::Update() {
+  CheckHeader();  // result unused here; the physics step bumps boxes
+  if (!_isGrounded && CheckGround()) Landing();
+  _isGrounded = CheckGround();
+  if (!IsPlaying || _isSlipOn) {
+    m_touchJumpPressed = m_touchFirePressed = false;
+    return;
+  }
+  const float dt = scene().time().deltaTime;
+  if (Held(eng::Key::Left) || _isMoveLeft) MoveLeft();
+  else if (Held(eng::Key::Right) || _isMoveRight) MoveRight();
+  else Coasting(dt);
+  DownAction();
+  JumpKeys();
+  AttackKeys();
+  CheckHitMonster();
+  CheckCollition();
+  _oldPosition = PlayerTransform->Position().xy();
+  m_touchJumpPressed = m_touchFirePressed = false;
+}
+
+void PlayerController::FixedUpdate() {
+  if (!_isJumping) return;
+  const eng::Vec2 v = PlayerRigid->Velocity();
+  if (v.y <= 0.f) {
+    if (_isGrounded) {
+      _isJumping = false;
+    } else {
+      PlayerRigid->SetGravityScale(3.f);
+      PlayAnimation("nhay len", false, 1.f);
+    }
+  }
+  eng::Collider2D* box = CheckHeader();
+  if (box && PlayerRigid->Velocity().y >= 0.f) {
+    PlayerRigid->SetVelocity({PlayerRigid->Velocity().x, -0.001f});
+    _canJumpHigher = false;
+    if (auto* basic = box->gameObject().GetComponent<BasicBox>()) basic->PlayerHitBox();
+  }
+}
+
+void PlayerController::Landing() {
+  PlayerRigid->SetGravityScale(2.5f);
+  const eng::Vec3 p = PlayerTransform->Position();
+  if (GameMap::Instance) GameMap::Instance->CreateHitGroundEffect(p.x, p.y);
+}
+
+// ---------------------------------------------------------------- probes
+
+bool PlayerController::CheckGround() {
+  eng::Physics2D::BoxCastAll(ProbeOrigin(), {_boundsize.x, 0.01f}, 0, kDown, 0.1f, GroundMask, m_hits);
+  for (const auto& hit : m_hits)
+    if (!hit.collider->IsTrigger()) return true;
+  return false;
+}
+
+eng::Collider2D* PlayerController::CheckHeader() {
+  const eng::Vec2 o = ProbeOrigin() + eng::Vec2{0, _boundsize.y};
+  const eng::RaycastHit2D ray = eng::Physics2D::Raycast(o, kUp, 0.05f, BoxMask);
+  if (ray) {
+    auto* box = ray.collider->gameObject().GetComponent<BasicBox>();
+    if (box && !box->IsActived) return ray.collider;
+  }
+  eng::Physics2D::BoxCastAll(o, {_boundsize.x, 0.02f}, 0, kUp, 0.05f, BoxMask, m_hits);
+  for (const auto& hit : m_hits) {
+    auto* box = hit.collider->gameObject().GetComponent<BasicBox>();
+    if (box && !box->IsActived) return hit.collider;
+  }
+  return nullptr;
+}
+
+bool PlayerController::WayFree(float direction, float distance) {
+  const eng::Vec2 o = ProbeOrigin() + eng::Vec2{0, _boundsize.y * 0.5f};
+  const eng::RaycastHit2D hit =
+      eng::Physics2D::BoxCast(o, {0.01f, _boundsize.y}, 0, direction > 0 ? kRight : kLeft, distance, GroundMask);
+  return !hit || hit.collider->IsTrigger();
+}
+
+// ---------------------------------------------------------------- running
+
+void PlayerController::MoveLeft() {
+  if (!IsPlaying) return;
+  const float dt = scene().time().deltaTime;
+  const float playSpeed = std::fabs(_curSpeed * 0.5f);
+  if (PlayerAnimation) PlayerAnimation->timeScale = playSpeed;
+  _isMoving = true;
+  if (_curSpeed > 0.f) {
+    PlayAnimation("quay lai", false, playSpeed);
+    _isDrifting = true;
+  } else {
+    _isDrifting = false;
+  }
+  if (!_isDrifting && PlayerAnimation) PlayerAnimation->SetFlipX(true);
+  const bool free = WayFree(-1.f, _boundsize.x * 0.51f - _curSpeed * dt);
+  if (!_isJumping && !_isDrifting) PlayAnimation("chay", true, playSpeed);
+  const ManagerController* mc = ManagerController::Instance;
+  if (free) {
+    const float leftLimit = mc ? mc->LengMove - mc->Cam_Width + _boundsize.x : -1e9f;
+    if (HeroX() > leftLimit) {
+      _curSpeed = eng::Lerp(_curSpeed, -_moveSpeed, eng::Clamp01(dt * _timeToLerp));
+      PlayerTransform->TranslateLocal({_curSpeed * dt, 0, 0});
+    }
+  } else if (_oldPosition.x - HeroX() <= 0.0001f) {
+    _curSpeed = 0;
+    if (PlayerAnimation) PlayerAnimation->timeScale = 1;
+  }
+}
+
+void PlayerController::MoveRight() {
+  if (!IsPlaying) return;
+  const float dt = scene().time().deltaTime;
+  const float playSpeed = std::fabs(_curSpeed * 0.5f);
+  if (PlayerAnimation) PlayerAnimation->timeScale = playSpeed;
+  _isMoving = true;
+  if (_curSpeed < 0.f && _isGrounded) {
+    PlayAnimation("quay lai", false, playSpeed);
+    _isDrifting = true;
+  } else {
+    _isDrifting = false;
+  }
+  if (!_isDrifting && PlayerAnimation) PlayerAnimation->SetFlipX(false);
+  const bool free = WayFree(1.f, _boundsize.x * 0.51f + _curSpeed * dt);
+  if (!_isJumping && !_isDrifting) PlayAnimation("chay", true, playSpeed);
+  if (free) {
+    _curSpeed = eng::Lerp(_curSpeed, _moveSpeed, eng::Clamp01(dt * _timeToLerp));
+    PlayerTransform->TranslateLocal({_curSpeed * dt, 0, 0});
+  } else if (HeroX() - _oldPosition.x <= 0.00001f) {
+    _curSpeed = 0;
+    if (PlayerAnimation) PlayerAnimation->timeScale = 1;
+  }
+  // Pushing against something for 0.1 s probes for a side pipe.
+  if (_isGrounded && HeroX() == _oldPosition.x) {
+    _countTimePress += dt;
+    if (_countTimePress >= 0.1f) {
+      _countTimePress = 0;
+      _isMoveDown = true;
+    }
+  }
+}
+
+void PlayerController::Coasting(float dt) {
+  _countTimePress = 0;
+  const ManagerController* mc = ManagerController::Instance;
+  const float leftLimit = mc ? mc->LengMove - mc->Cam_Width + _boundsize.x : -1e9f;
+  if (_curSpeed > 0.1f) {
+    if (WayFree(1.f, 2.f * _boundsize.x)) PlayerTransform->TranslateLocal({_curSpeed * dt, 0, 0});
+  } else if (_curSpeed < -0.1f && HeroX() > leftLimit) {
+    if (WayFree(-1.f, 2.f * _boundsize.x)) PlayerTransform->TranslateLocal({_curSpeed * dt, 0, 0});
+  } else {
+    _curSpeed = 0;
+  }
+  if (_isGrounded) {
+    _curSpeed = eng::Lerp(_curSpeed, 0.f, eng::Clamp01(dt * _timeToLerp * 5.f));
+    if (!_isJumping && !_isAttacking) PlayAnimation("nghi", true, 1.f);
+  } else {
+    _curSpeed = eng::Lerp(_curSpeed, 0.f, eng::Clamp01(dt * _timeToLerp));
+  }
+}
+
+void PlayerController::DownAction() {
+  if (!(Held(eng::Key::Down) || _isMoveDown)) return;
+  _isMoveDown = false;
+  if (_isGrounded && !_isSlipOn) CheckPipe();
+}
+
+void PlayerController::CheckPipe() {
+  // Looks for a pipe entry sensor under the feet; the pipe walks themselves belong to the pipes.
+  _hit = eng::Physics2D::BoxCast(ProbeOrigin(), {_boundsize.x, 0.01f}, 0, kDown, 0.1f, PipeMask);
+}
+
+void PlayerController::JumpKeys() {
+  if (Pressed(eng::Key::Space) || m_touchJumpPressed) Jump();
+  else if (Held(eng::Key::Space) || m_touchJumpHeld) JumpHigher();
+}
+
+void PlayerController::AttackKeys() {
+  if (Pressed(eng::Key::LCtrl) || Pressed(eng::Key::RCtrl) || m_touchFirePressed) PlayerAttack();
+}
+
+void PlayerController::PlayerAttack() {
+  // Without fire power there is nothing to throw.
+  if (!IsPlaying || !CanAttack || _isAttacking) return;
+}
+
+// ---------------------------------------------------------------- jumping
+
+void PlayerController::Jump() {
+  if (!IsPlaying || !_isGrounded) return;
+  _isGrounded = false;
+  PlayerRigid->SetGravityScale(2.5f);
+  const eng::Vec3 p = PlayerTransform->Position();
+  if (GameMap::Instance) GameMap::Instance->CreateHitGroundEffect(p.x, p.y);
+  _canJumpHigher = true;
+  PlayAnimation("nhay  xuong", false, 1.f);
+  _isJumping = true;
+  PlayerRigid->SetVelocity({PlayerRigid->Velocity().x, 10.f});
+  _timeForJumpHigher = 0;
+}
+
+void PlayerController::JumpHigher() {
+  if (!_canJumpHigher) return;
+  if (_timeForJumpHigher < 0.25f) {
+    const float dt = scene().time().deltaTime;
+    _timeForJumpHigher += dt;
+    PlayerRigid->SetVelocity(PlayerRigid->Velocity() + eng::Vec2{0, dt * 6.4f});
+  } else {
+    _canJumpHigher = false;
+  }
+}
+
+void PlayerController::SmallJump(float v) {
+  PlayerRigid->SetGravityScale(2.f);
+  PlayerRigid->SetVelocity({PlayerRigid->Velocity().x, v});
+}
+
+void PlayerController::PlayerHitLoxo(eng::Collider2D& /*loxoCollider*/) {
+  PlayerRigid->SetGravityScale(2.5f);
+  _isJumping = true;
+  PlayerRigid->SetVelocity({0, 15.f});
+}
+
+void PlayerController::PlayerHitBar() {
+  if (!_isMoving) _curSpeed = 0;
+}
+
+void PlayerController::ResetFacingDirect() {
+  if (PlayerAnimation) PlayerAnimation->SetFlipX(false);
+}
+
+// ---------------------------------------------------------------- contacts
+
+void PlayerController::CheckHitMonster() {
+  // Stomps need monsters, gun bullets and bosses; none of them is in a level yet.
+}
+
+void PlayerController::CheckCollition() {
+  const eng::Vec2 centre = ProbeOrigin() + eng::Vec2{0, _boundsize.y * 0.5f};
+  eng::Physics2D::OverlapBoxAll(centre, {_boundsize.x, _boundsize.y * 0.8f}, 0, DetectMask, m_overlaps);
+  for (eng::Collider2D* c : m_overlaps) {
+    const eng::GameObject& other = c->gameObject();
+    if (other.CompareTag(Tags::Bottom)) KillPlayer();
+  }
+}
+
+// ---------------------------------------------------------------- size states
+
+void PlayerController::SwitchSize(bool big) {
+  eng::BoxCollider2D* on = big ? BigCenter : SmallCenter;
+  eng::BoxCollider2D* off = big ? SmallCenter : BigCenter;
+  if (off) off->gameObject().SetActive(false);
+  if (on) {
+    on->gameObject().SetActive(true);
+    const eng::Vec3 s = on->transform().LossyScale();
+    _boundsize = {on->Size().x * std::fabs(s.x), on->Size().y * std::fabs(s.y)};
+    ColliderTransform = &on->transform();
+  }
+  IsBig = big;
+  const bool flip = FacingLeft();
+  if (PlayerAnimation) PlayerAnimation->gameObject().SetActive(false);
+  eng::Transform* child = gameObject().transform().Find(big ? "AnimationBig" : "AnimationSmall");
+  if (child) {
+    child->gameObject().SetActive(true);
+    PlayerAnimation = child->gameObject().GetComponent<eng::SpriteAnimation>();
+  }
+  if (PlayerAnimation) {
+    PlayerAnimation->SetSortingOrder(_order);
+    PlayerAnimation->SetFlipX(flip);
+  }
+}
+
+void PlayerController::SetSmall() {
+  _order = 1;
+  CanAttack = false;
+  if (btnAttack) SetTint(*btnAttack, {1, 1, 1, 0.7f});
+  SwitchSize(false);
+}
+
+void PlayerController::SetBig() { SwitchSize(true); }
+
+void PlayerController::ResetPlayer(bool isBig) {
+  _curSpeed = 0;
+  PlayAnimation("nghi", true, 1.f);
+  IsPlaying = true;
+  _isSlipOn = IsProteced = IsImmortal = false;
+  IsBig = isBig;
+  PlayerRigid->SetGravityScale(2.5f);
+  PlayerRigid->SetVelocity({0, 0});
+  if (isBig) SetBig();
+  else SetSmall();
+  _order = 1;
+  if (PlayerAnimation) {
+    PlayerAnimation->SetSortingOrder(1);
+    PlayerAnimation->SetColor(kWhite);
+  }
+}
+
+// ---------------------------------------------------------------- damage and death
+
+void PlayerController::KillPlayer() {
+  if (!IsPlaying) return;
+  if (IsBig) {
+    SetSmall();
+    BigProtect();
+    return;
+  }
+  Die();
+}
+
+void PlayerController::Kill() { Die(); }
+
+void PlayerController::Die() {
+  IsPlaying = false;
+  PlayAnimation("chet", false, 1.f);
+  PlayerRigid->SetVelocity({0, 5.f});
+  PlayerRigid->SetGravityScale(1.f);
+  if (BigCenter) BigCenter->gameObject().SetActive(false);
+  if (SmallCenter) SmallCenter->gameObject().SetActive(false);
+  if (ManagerController::Instance) ManagerController::Instance->AddLive(-1);
+  StartCoroutine(LoadNewLevel(), "LoadNewLevel");
+}
+
+eng::Co PlayerController::LoadNewLevel() {
+  co_await eng::WaitForSeconds(2.0);
+  // The host may show an advert here ("load_new_level"); the desktop build has no host.
+  co_await eng::WaitForSeconds(0.3);
+  const int mode = GameMap::Instance ? GameMap::Instance->Mode : kModeNone;
+  // Without a host activity no rewarded advert is ever ready, so a continue offer can only be
+  // paid with coins; the offer itself arrives with the screens, until then death ends the game.
+  if (mode == kModeClassic || mode == kModeTroll || mode == kModeOther) SetGameover();
+}
+
+void PlayerController::SetGameover() {
+  if (GameMap::Instance) GameMap::Instance->ResetMap();
+  if (ManagerController::Instance && ManagerController::Instance->GamePageRef)
+    ManagerController::Instance->GamePageRef->ShowGameover();
+}
+
+void PlayerController::SmallProtect() { StartCoroutine(ProtectSequence(1.f)); }
+void PlayerController::BigProtect() { StartCoroutine(ProtectSequence(3.f)); }
+
+eng::Co PlayerController::ProtectSequence(float seconds) {
+  IsProteced = true;
+  StartCoroutine(ChangeColor(), "ChangeColor");
+  co_await eng::WaitForSeconds(seconds);
+  StopCoroutine("ChangeColor");
+  if (PlayerAnimation) PlayerAnimation->SetColor(kWhite);
+  IsProteced = false;
+}
+
+eng::Co PlayerController::ChangeColor() {
+  while (true) {
+    if (PlayerAnimation) PlayerAnimation->SetColor(kWhite);
+    co_await eng::WaitForSeconds(6.0 * scene().time().deltaTime);
+    if (PlayerAnimation) PlayerAnimation->SetColor(kBlinkGrey);
+    co_await eng::WaitForSeconds(6.0 * scene().time().deltaTime);
+  }
+}
+
+}  // namespace lumbro

@@ -1,0 +1,139 @@
+#pragma once
+// The hero: running, turning, coasting and jumping with a held boost; the probes that sense
+// ground, ceiling boxes and walls; power size states, damage and death.
+//
+// Horizontal motion never goes through the physics body: _curSpeed moves the local position
+// after a box cast has found the way free (so a platform that parents him carries him).
+// Vertical motion is the body's: gravity scale and velocities set at jump, bounce and death.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/physics/Physics.h"
+#include "game/core/GameTypes.h"
+
+namespace eng {
+class SpriteAnimation;
+
+}
+
+namespace lumbro {
+
+class Pipe;
+
+class PlayerController final : public eng::Component {
+ public:
+  static PlayerController* Instance;
+
+  // ---- scene references and settings ----
+  eng::BoxCollider2D* BigCenter = nullptr;
+  eng::BoxCollider2D* SmallCenter = nullptr;
+  eng::SpriteAnimation* PlayerAnimation = nullptr;
+  eng::Transform* PlayerTransform = nullptr;
+  eng::Rigidbody2D* PlayerRigid = nullptr;
+  eng::Transform* ColliderTransform = nullptr;  ///< bottom centre of the active body collider
+  uint32_t GroundMask = 0;
+  uint32_t BoxMask = 0;
+  uint32_t PipeMask = 0;
+  uint32_t DetectMask = 0;
+  uint32_t MonsterMask = 0;
+  Pipe* PipeCollider = nullptr;
+  std::string PlayerBullet = "PlayerBullet";  ///< fire ball template
+  eng::RaycastHit2D _hit;
+  eng::Vec2 _boundsize;                        ///< w, h of the active body collider
+  eng::Vec2 _oldPosition;
+
+  // ---- motion state ----
+  static constexpr float _moveSpeed = 5.f;     ///< top running speed, units per second
+  float _curSpeed = 0;                          ///< negative to the left
+  static constexpr float _timeToLerp = 3.f;
+  float _timeForJumpHigher = 0;
+  bool _isGrounded = false;
+  bool _isJumping = false;
+  bool _canJumpHigher = false;
+  bool _isDrifting = false;
+  bool _isAttacking = false;
+  bool CanAttack = false;
+  bool IsPlaying = true;
+  bool _isSlipOn = false;
+  float _countTimePress = 0;
+  bool IsBig = false;
+  bool IsProteced = false;
+  bool IsImmortal = false;
+  bool _isMoving = false;
+  bool _isMoveRight = false, _isMoveLeft = false, _isMoveDown = false;
+  int _order = 0;
+  PipeType PipeMode = PipeType::exit;
+  eng::GameObject* btnAttack = nullptr;  ///< the on-screen attack button (dimmed without fire power)
+
+  // ---- motion ----
+  void MoveLeft();
+  void MoveRight();
+  void Jump();
+  void JumpHigher();
+  void SmallJump(float v);
+  void PlayerHitLoxo(eng::Collider2D& loxoCollider);
+  void PlayerHitBar();
+  void ResetFacingDirect();
+  void ButtonRightEnter() { _isMoveRight = true; }
+  void ButtonRightExit() { _isMoveRight = false; }
+  void ButtonLeftEnter() { _isMoveLeft = true; }
+  void ButtonLeftExit() { _isMoveLeft = false; }
+  void ButtonDownEnter() { _isMoveDown = true; }
+  void ButtonDownExit() { _isMoveDown = false; }
+  /// Touch controls: jump on press, boost while held, fire on press.
+  void ButtonJumpEnter() { m_touchJumpPressed = true; m_touchJumpHeld = true; }
+  void ButtonJumpExit() { m_touchJumpHeld = false; }
+  void ButtonFireEnter() { m_touchFirePressed = true; }
+  bool CheckGround();
+  eng::Collider2D* CheckHeader();
+  void PlayerAttack();
+
+  // ---- power states, damage, death ----
+  void ResetPlayer(bool isBig);
+  void ReactivePlayer() { ResetPlayer(IsBig); }
+  void SetSmall();
+  void SetBig();
+  void KillPlayer();
+  void Kill();
+  void SmallProtect();
+  void BigProtect();
+  void SetGameover();
+  void OnTienExit() { IsImmortal = false; }
+
+  /// Plays a named hero animation: sets loop and speed first, then names it.
+  void PlayAnimation(const std::string& name, bool loop, float speed = 1.f);
+  bool FacingLeft() const;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void Landing();
+  void Coasting(float dt);
+  void DownAction();
+  void JumpKeys();
+  void AttackKeys();
+  void CheckPipe();
+  void CheckHitMonster();
+  void CheckCollition();
+  bool WayFree(float direction, float distance);
+  void SwitchSize(bool big);
+  void Die();
+  eng::Co ProtectSequence(float seconds);
+  eng::Co ChangeColor();
+  eng::Co LoadNewLevel();
+  eng::Vec2 ProbeOrigin() const;
+  float HeroX() const;
+
+  bool m_touchJumpPressed = false;
+  bool m_touchJumpHeld = false;
+  bool m_touchFirePressed = false;
+  std::vector<eng::RaycastHit2D> m_hits;    // reused by the all-hits casts
+  std::vector<eng::Collider2D*> m_overlaps;  // reused by the contact probe
+};
+
+}  // namespace lumbro

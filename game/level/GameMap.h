@@ -1,0 +1,102 @@
+#pragma once
+// The level: builds a map document into tiles, ground and objects under the map root, starts
+// each mode's levels, steps to the next level and clears the level back into the pools.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+class ObjectPool;
+namespace tiled { struct Layer; struct Map; }
+}
+
+namespace lumbro {
+
+class Pipe;
+
+class GameMap final : public eng::Component {
+ public:
+  GameMap() : Component(eng::kHookNone) {}
+  static GameMap* Instance;
+
+  uint32_t MonsterGroundMask = 0;
+  uint32_t GroundMask = 0;
+  eng::Transform* GameMapTransform = nullptr;  ///< the map root (this component's node)
+  int Width = 0, Height = 0;
+
+  // Templates, by the names they are registered under in "Prefabs".
+  std::string TilePrefab = "TilePrefab", ColliderPrefab = "ColliderPrefab",
+              TileBoxColliderPrefab = "TileBoxColliderPrefab", BlockPrefabs = "BlockPrefabs",
+              CoinPrefabs = "CoinPrefabs", CoinBonus = "CoinBonus", CoinBox = "CoinBox", StarBox = "StarBox",
+              Star = "Star", HiddenCoinBox = "HiddenCoinBox", ScoreText = "ScoreText", BarUpDown = "BarUpDown",
+              PipeTemplate = "Pipe", HuongDan = "HuongDan", Loxo = "Loxo", FireUpDown = "FireUpDown",
+              BayChong = "BayChong", Gun = "Gun", GunBullet2 = "GunBullet2", HitGroundEffect = "HitGroundEffect",
+              HitCoinEffect = "HitCoinEffect", HitMushroomEffect = "HitMushroomEffect",
+              CoinEffectFollowPlayer = "CoinEffectFollowPlayer", BrickBreakEffect = "BrickBreakEffect",
+              PlayerBulletKillMonsterEffect = "PlayerBulletKillMonsterEffect", MushroomBox = "MushroomBox",
+              MushroomLiveHiddenBox = "MushroomLiveHiddenBox",
+              MushroomLiveHiddenNormalBox = "MushroomLiveHiddenNormalBox", MushroomHiddenBox = "MushroomHiddenBox",
+              Mushroom = "Mushroom", MushroomLive = "MushroomLive", FireItem = "FireItem",
+              CoinBoxHidden = "CoinBoxHidden", SpawnFish = "SpawnFish", LimitMonster = "LimitMonster",
+              FireRotate = "FireRotate";
+
+  const eng::Sprite* ImgBoxActived = nullptr;  ///< used box (sheet sprite 5)
+  const eng::Sprite* ImgBoxNormal = nullptr;   ///< brick or inactive box (sprite 4)
+  const eng::Sprite* ImgWhatBox = nullptr;     ///< question box (sprite 6)
+  const eng::SpriteSheet* ImgTiles = nullptr;  ///< tile sheet of the current level
+  float _size = 0.56f;
+  eng::Vec2 _playerInitPosition;
+  bool IsComeBack = false;
+  std::vector<Pipe*> PipesIn, PipesOut;
+  int Map = 0;
+  int Level = 0;
+  int Mode = 0;
+  int NumOfTrollMap = 6;
+  bool IsHoanTat = false;
+
+  /// The fall-out zone, stretched under each loaded level.
+  eng::Transform* BottomZone = nullptr;
+  /// A designer's map file played instead of the asset of the next classic-family load.
+  std::string MapFileOverride;
+  /// The last load failed (missing or broken map); its one-line reason.
+  std::string LastLoadError;
+
+  void Play();
+  void NextLevel();
+  void LoadMap1(int map, int level);
+  void LoadTrollMap();
+  void ResetMap();
+  void RemoveBoss();
+  /// Builds the level from a map document; false when it is missing or broken (the level stays empty).
+  bool Load(const std::string& fileName);
+  void LoadBackground();
+  int TiledMapNumber() const { return tiledMap; }
+  int BackgroundNumber() const { return background; }
+
+  // Builders of the layers.
+  void CreateMap(const std::vector<int32_t>& map, bool isBg);
+  void CreateCollider(const eng::tiled::Layer& layer);
+  void CreateItem(const std::vector<int32_t>& itemdata);
+  void CreateMonsters(const std::vector<int32_t>& monsterData);
+
+  // Effect spawners used while a level is played.
+  void CreateHitGroundEffect(float x, float y);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void SelectSheet(int sheet);
+  bool Validate(const eng::tiled::Map& doc, const std::string& fileName, std::string& error) const;
+  void PlaceHeroAndCamera();
+  void PlaceBottomZone();
+  eng::GameObject* SpawnUnderRoot(const std::string& templateName, eng::Vec3 localPosition);
+  eng::ObjectPool& Pool();
+  int tiledMap = 0;
+  int background = 0;
+};
+
+}  // namespace lumbro

@@ -1,0 +1,61 @@
+#pragma once
+// The play state of the game in progress: coins, score, lives, seconds left, the checkpoint,
+// the stored classic progress, and the camera that follows the hero.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng { class Camera; }
+
+namespace lumbro {
+
+class GamePage;
+class PlayerController;
+
+class ManagerController final : public eng::Component {
+ public:
+  static ManagerController* Instance;
+
+  bool CanShowAds = false;               ///< the classic continue offer may still be made
+  eng::Vec3 CheckPoint;                  ///< last sampled hero position
+  eng::Camera* GameCamera = nullptr;     ///< scene: the orthographic game camera
+  eng::Transform* GameCameraTransform = nullptr;
+  PlayerController* Player = nullptr;    ///< scene: the hero (named PlayerController in the design)
+  GamePage* GamePageRef = nullptr;       ///< scene: the in-game page with the top bar
+  float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;  ///< camera bounds of the current map
+  int TimePlay = 0;                      ///< seconds left in the level
+  int Score = 0;
+  int Coin = 0;
+  int Live = 0;                          ///< lives; the troll counter may go below zero
+  eng::CoroutineId CountPlayTime = 0;    ///< the running level timer, or 0
+  float LengMove = 0;                    ///< furthest camera x reached in this level
+  float Cam_Width = 0;                   ///< half the visible width of the game camera
+
+  void AddCoin(int coin);
+  void AddScore(int score);
+  void AddLive(int live);
+  void UpdateTopBar();
+  void CreateNewLevel();
+  void StartCountTime();
+  void StopCountTime();
+  void SaveCheckPoint();
+  void LoadInfor();
+  void SaveGame();
+  void Reset();
+  void NextLevel();
+  /// The camera follow of one frame (runs in LateUpdate, after the hero has moved).
+  void UpdateCameraPosition();
+
+  void Awake() override;
+  void Start() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  eng::Co CountTime();
+  eng::Co CheckPointSequence();
+  void PulseText(eng::Transform* text);
+  eng::Vec3 _temposition;
+  eng::Vec3 _refV;
+};
+
+}  // namespace lumbro

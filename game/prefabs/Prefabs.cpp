@@ -1,0 +1,56 @@
+#include "game/prefabs/Prefabs.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/Renderers.h"
+#include "game/core/GameTypes.h"
+#include "game/items/BasicItem.h"
+
+namespace lumbro {
+namespace {
+
+eng::GameObject& NewObject(eng::Scene& scene, const char* name) {
+  eng::GameObject& go = scene.CreateObject(name);
+  go.SetActive(false);
+  return go;
+}
+
+// A drawn map tile. Tiles carry no collider: the ground is the "Collider" layer's polygons.
+eng::GameObject& BuildTile(eng::Scene& scene) {
+  eng::GameObject& go = NewObject(scene, "Tile");
+  auto& sr = go.AddComponent<eng::SpriteRenderer>();
+  sr.sortingLayer = SortingLayers::Tiles;
+  return go;
+}
+
+// One ground polygon of the "Collider" layer (points set by the builder).
+eng::GameObject& BuildGroundPolygon(eng::Scene& scene) {
+  eng::GameObject& go = NewObject(scene, "polygon");
+  go.SetLayer(Layers::Ground);
+  go.SetTag(std::string(Tags::Ground));
+  go.AddComponent<eng::PolygonCollider2D>();
+  return go;
+}
+
+// A solid block of the "Item" layer drawn with a sprite of the sheet; a box the head can bump.
+eng::GameObject& BuildBlock(eng::Scene& scene) {
+  eng::GameObject& go = NewObject(scene, "Block");
+  go.SetLayer(Layers::Box);
+  auto& sr = go.AddComponent<eng::SpriteRenderer>();
+  sr.sortingLayer = SortingLayers::Objects;
+  go.AddComponent<eng::BoxCollider2D>().SetSize({kClassicTileSize, kClassicTileSize});
+  go.AddComponent<BasicBox>(eng::kHookNone);
+  return go;
+}
+
+}  // namespace
+
+void RegisterPrefabs(eng::TemplateRegistry& registry) {
+  registry.Register("Prefabs", "TilePrefab", BuildTile);
+  registry.Register("Prefabs", "ColliderPrefab", BuildGroundPolygon);
+  registry.Register("Prefabs", "BlockPrefabs", BuildBlock);
+}
+
+}  // namespace lumbro

@@ -1,0 +1,141 @@
+#pragma once
+// A whole game scene for behaviour tests: real assets, a temporary preferences folder, keys
+// driven by the test, a fixed 1/60 s frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/prefs/Preferences.h"
+#include "game/core/GameScene.h"
+#include "game/core/GameTypes.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/GameMap.h"
+#include "game/play/ManagerController.h"
+#include "game/ui/GamePage.h"
+
+namespace lumbro::test {
+
+inline constexpr float kFrame = 1.f / 60.f;
+
+inline std::filesystem::path TempDir(const std::string& tag) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("lumbro-test-" + tag + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              std::to_string(reinterpret_cast<uintptr_t>(&tag)));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+/// A classic-family map document from rows of characters, top row first:
+///   '#' ground (Map tile 1 plus a collider), 'B' a brick in the Item layer (5), 'S' the hero start (45),
+///   '?' a question box (7), '.' nothing.
+inline std::string AsciiMap(const std::vector<std::string>& rows) {
+  const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+  std::string map, items, objects;
+  int id = 1;
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) {
+      const char ch = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      if (!map.empty()) { map += ","; items += ","; }
+      map += ch == '#' ? "1" : "0";
+      items += ch == 'S' ? "45" : ch == 'B' ? "5" : ch == '?' ? "7" : "0";
+    }
+    // one collider per run of '#'
+    for (int c = 0; c < w;) {
+      if (rows[static_cast<size_t>(r)][static_cast<size_t>(c)] != '#') { ++c; continue; }
+      int e = c;
+      while (e < w && rows[static_cast<size_t>(r)][static_cast<size_t>(e)] == '#') ++e;
+      if (!objects.empty()) objects += ",";
+      objects += "{\"id\":" + std::to_string(id++) + ",\"x\":" + std::to_string(c * 56) + ",\"y\":" +
+                 std::to_string(r * 56) + ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string((e - c) * 56) +
+                 ",\"y\":0},{\"x\":" + std::to_string((e - c) * 56) + ",\"y\":56},{\"x\":0,\"y\":56}]}";
+      c = e;
+    }
+  }
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"tilewidth\":56,\"tileheight\":56,\"layers\":[" +
+         "{\"name\":\"Map\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + items + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = TempDir("game");
+    m_assets = std::make_unique<eng::AssetStore>(LUMBRO_ASSET_DIR);
+    eng::AssetStore::SetInstance(m_assets.get());
+    m_prefs = std::make_unique<eng::Preferences>(m_dir.string());
+    eng::Preferences::SetInstance(m_prefs.get());
+    eng::Input::SetInstance(&m_input);
+    m_scene = std::make_unique<eng::Scene>();
+    world = BuildGameScene(*m_scene, m_assets.get());
+    m_scene->FlushStarts();
+  }
+  void TearDown() override {
+    m_scene.reset();
+    eng::Input::SetInstance(nullptr);
+    eng::Preferences::SetInstance(nullptr);
+    eng::AssetStore::SetInstance(nullptr);
+    std::filesystem::remove_all(m_dir);
+  }
+
+  /// Writes a map file and plays it in the classic mode as world 1-1.
+  void PlayMap(const std::string& json) {
+    const auto path = m_dir / "fixture.json";
+    std::ofstream(path) << json;
+    world.map->Mode = kModeClassic;
+    world.map->Map = 1;
+    world.map->Level = 1;
+    world.map->MapFileOverride = path.string();
+    world.map->Play();
+    world.map->MapFileOverride.clear();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      m_input.BeginFrame();
+      for (auto& [key, held] : m_held) m_input.SetKey(key, held);
+      m_scene->Tick(kFrame);
+    }
+  }
+  void Hold(eng::Key key, bool down = true) { m_held[key] = down; }
+  /// Presses a key for exactly one frame.
+  void Press(eng::Key key) {
+    m_input.BeginFrame();
+    for (auto& [k, held] : m_held) m_input.SetKey(k, held);
+    m_input.SetKey(key, true);
+    m_scene->Tick(kFrame);
+    m_input.BeginFrame();
+    m_input.SetKey(key, m_held.count(key) ? m_held[key] : false);
+  }
+  /// Ticks until the hero stands (at most n frames).
+  void Settle(int n = 120) {
+    for (int i = 0; i < n && !Hero().CheckGround(); ++i) Frames(1);
+    Frames(2);
+  }
+  PlayerController& Hero() { return *world.hero; }
+  float HeroX() { return Hero().PlayerTransform->Position().x; }
+  float HeroY() { return Hero().PlayerTransform->Position().y; }
+  eng::Scene& scene() { return *m_scene; }
+  eng::Preferences& prefs() { return *m_prefs; }
+
+  GameWorld world;
+
+ private:
+  std::filesystem::path m_dir;
+  std::unique_ptr<eng::AssetStore> m_assets;
+  std::unique_ptr<eng::Preferences> m_prefs;
+  eng::Input m_input;
+  std::map<eng::Key, bool> m_held;
+  std::unique_ptr<eng::Scene> m_scene;
+};
+
+}  // namespace lumbro::test

@@ -1,0 +1,239 @@
+// Building levels from map documents: coordinates, bounds, layers, sheets and backgrounds,
+// broken maps, and maps re-saved by the Tiled editor.
+#include "GameFixture.h"
+
+#include <cstdlib>
+
+#include "app/StateDump.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "game/play/BackgroundController.h"
+
+namespace lumbro::test {
+namespace {
+
+class LevelLoad : public GameFixture {
+ protected:
+  std::vector<eng::GameObject*> Children(std::string_view templateName) {
+    std::vector<eng::GameObject*> out;
+    for (eng::Transform* t : world.map->GameMapTransform->Children())
+      if (t->gameObject().TemplateName() == templateName) out.push_back(&t->gameObject());
+    return out;
+  }
+  std::string Doc(const std::string& layers, int w = 4, int h = 3) {
+    return "{\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h) + ",\"layers\":[" + layers + "]}";
+  }
+};
+
+TEST_F(LevelLoad, TilesPlacedByCellWithSpriteOfTheirNumber) {
+  // Two "Map" layers are both drawn, "map" is ignored, "bg" goes behind at depth 1.
+  PlayMap(Doc(R"({"name":"Map","data":[0,1,0,0, 0,0,0,0, 0,0,0,9]},)"
+              R"({"name":"Map","data":[0,0,0,0, 0,0,2,0, 0,0,0,0]},)"
+              R"({"name":"map","data":[3,3,3,3, 3,3,3,3, 3,3,3,3]},)"
+              R"({"name":"bg","data":[0,0,0,0, 4,0,0,0, 0,0,0,0]})"));
+  ASSERT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+  auto tiles = Children("TilePrefab");
+  ASSERT_EQ(tiles.size(), 4u);
+  const auto& sheet = *world.map->ImgTiles;
+  struct { float x, y, z; int sprite; } want[] = {
+      {0.56f, 0, 0, 0}, {2 * 0.56f, -2 * 0.56f, 0, 8}, {3 * 0.56f, -0.56f, 0, 1}, {0, -0.56f, 1, 3}};
+  for (size_t i = 0; i < 4; ++i) {
+    const eng::Vec3 p = tiles[i]->transform().Position();
+    EXPECT_NEAR(p.x, want[i].x, 1e-5);
+    EXPECT_NEAR(p.y, want[i].y, 1e-5);
+    EXPECT_EQ(p.z, want[i].z);
+    EXPECT_EQ(tiles[i]->GetComponent<eng::SpriteRenderer>()->sprite, &sheet.sprites[static_cast<size_t>(want[i].sprite)]);
+  }
+}
+
+TEST_F(LevelLoad, PolygonColliderConversion) {
+  PlayMap(Doc(R"({"name":"Collider","objects":[{"x":280,"y":560,"polygon":[{"x":0,"y":0},{"x":560,"y":0},{"x":560,"y":56},{"x":0,"y":56}]},)"
+              R"({"x":10,"y":10,"width":5,"height":5}]})", 100, 15));
+  auto polys = Children("ColliderPrefab");
+  ASSERT_EQ(polys.size(), 1u) << "objects without a polygon are skipped";
+  eng::GameObject& go = *polys[0];
+  EXPECT_EQ(go.Name(), "polygon");
+  EXPECT_EQ(go.Tag(), "Ground");
+  EXPECT_EQ(eng::LayerMask::LayerToName(go.Layer()), "Ground");
+  EXPECT_NEAR(go.transform().Position().x, 2.52f, 1e-5);
+  EXPECT_NEAR(go.transform().Position().y, -5.32f, 1e-5);
+  const auto& pts = go.GetComponent<eng::PolygonCollider2D>()->Points();
+  const eng::Vec2 want[] = {{0, 0}, {5.6f, 0}, {5.6f, -0.56f}, {0, -0.56f}};
+  ASSERT_EQ(pts.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(pts[i].x, want[i].x, 1e-5);
+    EXPECT_NEAR(pts[i].y, want[i].y, 1e-5);
+  }
+}
+
+TEST_F(LevelLoad, CameraBoundsFromMapSize) {
+  world.camera->aspect = 3.f / kCameraHalfHeight;  // half-width 3
+  PlayMap(AsciiMap({std::string(100, '.'), "S" + std::string(99, '.'), std::string(100, '#')}));
+  EXPECT_NEAR(world.manager->MinX, 2.72f, 1e-4);
+  EXPECT_NEAR(world.manager->MaxX, 52.72f, 1e-4);
+  EXPECT_NEAR(world.manager->MinY, kCameraHalfHeight - 0.56f * 3 + 0.28f, 1e-4);
+  EXPECT_EQ(world.manager->MaxY, 0.f);
+}
+
+TEST_F(LevelLoad, HeroStartAndCameraStart) {
+  // Left of Cam_Width the camera starts at its left limit; further right, 3 units ahead.
+  PlayMap(AsciiMap({"S.........................................", "..........................................",
+                    "##########################################"}));
+  EXPECT_NEAR(HeroX(), 0.f, 1e-5);
+  EXPECT_NEAR(world.camera->transform().Position().x, world.manager->Cam_Width, 1e-5);
+  EXPECT_TRUE(Hero().gameObject().ActiveSelf());
+  std::string far(42, '.');
+  far[30] = 'S';
+  PlayMap(AsciiMap({far, std::string(42, '.'), std::string(42, '#')}));
+  EXPECT_NEAR(HeroX(), 30 * 0.56f, 1e-4);
+  EXPECT_NEAR(world.camera->transform().Position().x, 30 * 0.56f + 3, 1e-4);
+  EXPECT_EQ(world.manager->LengMove, 0.f);
+  // two starts: the later in row order wins
+  PlayMap(AsciiMap({"S...S.....", "..S.......", "##########"}));
+  EXPECT_NEAR(HeroX(), 2 * 0.56f, 1e-5);
+  EXPECT_NEAR(HeroY(), -0.56f, 1e-5);
+}
+
+TEST_F(LevelLoad, ItemBlocksAreNamedByNumberAndSolid) {
+  PlayMap(AsciiMap({"..........", "..B.......", "S.........", "##########"}));
+  auto blocks = Children("BlockPrefabs");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0]->Name(), "5");
+  EXPECT_EQ(blocks[0]->GetComponent<eng::SpriteRenderer>()->sprite, &world.map->ImgTiles->sprites[4]);
+  EXPECT_EQ(eng::LayerMask::LayerToName(blocks[0]->Layer()), "Box");
+}
+
+TEST_F(LevelLoad, SheetAndBackgroundTable) {
+  struct { int map, level, sheet, background; } table[] = {
+      {1, 1, 1, 0}, {1, 2, 2, 1}, {1, 3, 3, 2}, {1, 4, 3, 2}, {2, 1, 1, 0}, {2, 2, 1, 0}, {2, 3, 3, 2},
+      {3, 1, 1, 1}, {3, 2, 1, 1}, {3, 3, 3, 2}, {4, 1, 1, 0}, {4, 2, 2, 1}, {4, 3, 3, 2}, {5, 1, 1, 0},
+      {5, 2, 1, 0}, {5, 3, 3, 2}, {6, 1, 1, 1}, {6, 2, 1, 1}, {6, 3, 3, 2}, {7, 1, 1, 0}, {7, 2, 1, 0},
+      {7, 3, 3, 2}, {8, 1, 1, 0}, {8, 2, 1, 0}, {8, 3, 1, 0}, {8, 4, 1, 0}};
+  for (const auto& t : table) {
+    world.map->Map = t.map;
+    world.map->Level = t.level;
+    world.map->LoadBackground();
+    EXPECT_EQ(world.map->TiledMapNumber(), t.sheet) << t.map << "-" << t.level;
+    EXPECT_EQ(world.map->BackgroundNumber(), t.background) << t.map << "-" << t.level;
+  }
+}
+
+TEST_F(LevelLoad, TrollLevelsPickSheetAndBackground) {
+  world.map->Mode = kModeTroll;
+  for (auto [level, sheet, background] : {std::tuple{1, 1, 0}, {2, 2, 1}, {3, 3, 2}, {4, 4, 3}}) {
+    world.map->Level = level;
+    world.map->LoadTrollMap();
+    EXPECT_EQ(world.map->TiledMapNumber(), sheet);
+    EXPECT_EQ(world.map->BackgroundNumber(), background);
+    EXPECT_EQ(world.manager->TimePlay, 500);
+    EXPECT_EQ(world.manager->Score, 0);
+  }
+  for (int i = 0; i < 20; ++i) {
+    world.map->Level = 5;
+    world.map->LoadTrollMap();
+    EXPECT_GE(world.map->TiledMapNumber(), 1);
+    EXPECT_LE(world.map->TiledMapNumber(), 4);
+    EXPECT_GE(world.map->BackgroundNumber(), 0);
+    EXPECT_LE(world.map->BackgroundNumber(), 3);
+  }
+  EXPECT_TRUE(world.background->Groups[static_cast<size_t>(world.map->BackgroundNumber())]->ActiveSelf());
+}
+
+TEST_F(LevelLoad, ShippedLevelsLoad) {
+  world.map->Mode = kModeClassic;
+  for (int level = 1; level <= 4; ++level) {
+    world.map->LoadMap1(1, level);
+    EXPECT_TRUE(world.map->LastLoadError.empty()) << "1-" << level << ": " << world.map->LastLoadError;
+    EXPECT_GE(world.map->Width, 150);
+    EXPECT_LE(world.map->Width, 220);
+    EXPECT_GT(world.map->GameMapTransform->ChildCount(), 100);
+  }
+  world.map->Mode = kModeTroll;
+  world.map->Level = 1;
+  world.map->LoadTrollMap();
+  EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+}
+
+TEST_F(LevelLoad, ResetMapReturnsEverythingToThePools) {
+  PlayMap(AsciiMap({"..B.......", "S.........", "##########"}));
+  ASSERT_GT(world.map->GameMapTransform->ChildCount(), 0);
+  world.map->ResetMap();
+  EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
+  world.map->ResetMap();  // an empty root: nothing to do
+  EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
+}
+
+TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
+  const std::string good = AsciiMap({"S...", "####"});
+  struct { const char* what; std::string json; const char* expect; } cases[] = {
+      {"malformed JSON", "{\"width\":4,", "fixture.json"},
+      {"short data", Doc(R"({"name":"Map","data":[1,2,3]})"), "Map"},
+      {"long data", Doc(R"({"name":"Map","data":[1,1,1,1,1,1,1,1,1,1,1,1,1]})"), "Map"},
+      {"tile beyond the sheet", Doc(R"({"name":"Map","data":[0,0,0,0,0,0,0,0,0,0,0,999]})"), "index 11"},
+      {"negative tile", Doc(R"({"name":"Map","data":[0,0,0,0,0,0,-1,0,0,0,0,0]})"), "Map"},
+      {"negative width", Doc("", -4, 3), "width"},
+      {"absurd size", Doc("", 2000000000, 2000000000), "width"},
+      {"polygon point not a number", Doc(R"({"name":"Collider","objects":[{"x":0,"y":0,"polygon":[{"x":"a","y":0},{"x":1,"y":0},{"x":1,"y":1}]}]})"), "Collider"},
+      {"bad base64", Doc(R"({"name":"Map","encoding":"base64","data":"!!!!"})"), "base64"},
+      {"deep nesting", std::string(100000, '[') , "fixture.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayMap(good);
+    ASSERT_GT(world.map->GameMapTransform->ChildCount(), 0);
+    eng::LogCapture log;
+    PlayMap(c.json);
+    EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0) << "the level stays empty";
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+    EXPECT_NE(world.map->LastLoadError.find("Err"), std::string::npos);
+    EXPECT_NE(world.map->LastLoadError.find("fixture.json"), std::string::npos) << world.map->LastLoadError;
+    EXPECT_NE(world.map->LastLoadError.find(c.expect), std::string::npos) << world.map->LastLoadError;
+    EXPECT_TRUE(Hero().gameObject().ActiveSelf()) << "the game goes on";
+    Frames(2);
+  }
+}
+
+TEST_F(LevelLoad, MissingMapLogsErrAndKeepsPlaying) {
+  eng::LogCapture log;
+  world.map->Mode = kModeClassic;
+  world.map->LoadMap1(7, 3);  // no such map is shipped
+  EXPECT_TRUE(log.Contains("Err"));
+  EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
+  EXPECT_TRUE(Hero().gameObject().ActiveSelf());
+  EXPECT_TRUE(world.manager->IsCoroutineRunning(world.manager->CountPlayTime)) << "the level timer runs";
+}
+
+// Every shipped map, re-saved by the real editor, builds the identical level.
+TEST_F(LevelLoad, MapsResavedByTiledBuildTheSameLevel) {
+  if (std::system("command -v tiled >/dev/null 2>&1") != 0) GTEST_SKIP() << "the Tiled editor is not installed";
+  const auto dir = TempDir("tiled");
+  for (const char* name : {"level1_1", "level1_2", "level1_3", "level1_4", "level100_1"}) {
+    SCOPED_TRACE(name);
+    const std::string in = std::string(LUMBRO_ASSET_DIR) + "/Maps/" + name + ".json";
+    const std::string out = (dir / (std::string(name) + ".json")).string();
+    const std::string cmd = "QT_QPA_PLATFORM=offscreen tiled --export-map json '" + in + "' '" + out + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    auto dump = [&](const std::string& path) {
+      world.map->Mode = kModeClassic;
+      world.map->Map = 1;
+      world.map->Level = 1;
+      world.map->MapFileOverride = path;
+      world.map->Play();
+      world.map->MapFileOverride.clear();
+      EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+      std::string lines;
+      AppendLevelLines(lines, world);
+      return lines;
+    };
+    const std::string original = dump(in);
+    const std::string resaved = dump(out);
+    EXPECT_GT(original.size(), 1000u);
+    EXPECT_EQ(original, resaved);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lumbro::test
