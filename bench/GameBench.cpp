@@ -1,0 +1,191 @@
+// Level build, frame and drawing costs. Run with ./scripts/bench.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/Runner.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
+#include "game/core/GameScene.h"
+#include "game/core/GameTypes.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/GameMap.h"
+#include "game/ui/GamePage.h"
+
+// Every allocation of the process is counted, so a frame can show it allocates nothing.
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace lumbro {
+namespace {
+
+// A generated map with every layer: a ground band, tiles in the background, blocks, and
+// a collider polygon per ground run.
+std::string GeneratedMap(int w, int h) {
+  std::string bg, map, item, monster, objects;
+  int id = 1;
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) {
+      const bool first = r == 0 && c == 0;
+      if (!first) { bg += ','; map += ','; item += ','; monster += ','; }
+      const bool ground = r >= h - 2 || (r % 10 == 9 && (c / 7) % 2 == 0);
+      map += ground ? (r == h - 2 || r % 10 == 9 ? "1" : "2") : (c % 13 == 0 && r % 10 == 5 ? "3" : "0");
+      bg += (r % 10 < 3 && (c + r) % 9 < 3) ? "23" : ((r % 10 == 8 && c % 11 < 3) ? "35" : "0");
+      item += (r == h - 3 && c == 3) ? "45" : ((r % 10 == 6 && c % 17 == 0) ? "5" : ((r % 10 == 6 && c % 17 == 1) ? "7" : "0"));
+      monster += (r % 10 == 8 && c % 29 == 0) ? "19" : "0";
+    }
+    for (int c = 0; c < w;) {
+      const bool ground = r >= h - 2 || (r % 10 == 9 && (c / 7) % 2 == 0);
+      const bool step = !ground && c % 13 == 0 && r % 10 == 5;
+      if (!ground && !step) { ++c; continue; }
+      int e = c + 1;
+      if (ground) while (e < w && (r >= h - 2 || (r % 10 == 9 && (e / 7) % 2 == 0))) ++e;
+      if (!objects.empty()) objects += ',';
+      const int pw = (e - c) * 56;
+      objects += "{\"id\":" + std::to_string(id++) + ",\"x\":" + std::to_string(c * 56) + ",\"y\":" + std::to_string(r * 56) +
+                 ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(pw) + ",\"y\":0},{\"x\":" + std::to_string(pw) +
+                 ",\"y\":56},{\"x\":0,\"y\":56}]}";
+      c = e;
+    }
+  }
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"bg\",\"type\":\"tilelayer\",\"data\":[" + bg + "]}," +
+         "{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Monster\",\"type\":\"tilelayer\",\"data\":[" + monster + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
+// One game scene with real assets, preferences in a temporary folder and no log noise.
+struct Game {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumbro-bench";
+  eng::AssetStore assets{AssetRoot()};
+  std::unique_ptr<eng::Preferences> prefs;
+  eng::Input input;
+  std::unique_ptr<eng::Scene> scene;
+  GameWorld world;
+  Game() {
+    std::filesystem::create_directories(dir);
+    eng::Log::SetMinLevel(eng::LogLevel::Error);
+    prefs = std::make_unique<eng::Preferences>(dir.string());
+    eng::AssetStore::SetInstance(&assets);
+    eng::Preferences::SetInstance(prefs.get());
+    eng::Input::SetInstance(&input);
+    scene = std::make_unique<eng::Scene>();
+    world = BuildGameScene(*scene, &assets);
+    scene->FlushStarts();
+    world.map->Mode = kModeClassic;
+    world.map->Map = 1;
+    world.map->Level = 1;
+  }
+  ~Game() {
+    scene.reset();
+    std::filesystem::remove_all(dir);
+  }
+  void Play(const std::string& mapFile) {
+    world.map->MapFileOverride = mapFile;
+    world.map->Play();
+    world.map->MapFileOverride.clear();
+  }
+};
+
+std::string MapFile(const std::string& name) {
+  if (name == "generated_500x80") {
+    static const std::string path = [] {
+      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-500x80.json";
+      std::ofstream(p) << GeneratedMap(500, 80);
+      return p.string();
+    }();
+    return path;
+  }
+  return AssetRoot() + "/Maps/" + name + ".json";
+}
+
+void BM_LoadLevel(benchmark::State& state, const std::string& name) {
+  Game game;
+  const std::string file = MapFile(name);
+  const auto cold0 = std::chrono::steady_clock::now();
+  game.Play(file);  // the first build grows the pools
+  const double coldMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cold0).count();
+  game.world.map->ResetMap();
+  long objects = 0;
+  for (auto _ : state) {
+    game.Play(file);
+    objects = game.world.map->GameMapTransform->ChildCount();
+    game.world.map->ResetMap();
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["cold_build_ms"] = coldMs;
+}
+BENCHMARK_CAPTURE(BM_LoadLevel, level1_1, std::string("level1_1"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, generated_500x80, std::string("generated_500x80"))->Unit(benchmark::kMillisecond);
+
+void BM_Frame(benchmark::State& state, const std::string& name) {
+  Game game;
+  game.Play(MapFile(name));
+  game.input.SetKey(eng::Key::Right, true);
+  for (int i = 0; i < 240; ++i) game.scene->Tick(1.f / 60.f);  // into steady play
+  long frames = 0, excluded = 0;
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    game.input.BeginFrame();
+    game.input.SetKey(eng::Key::Right, true);
+    game.scene->Tick(1.f / 60.f);
+    ++frames;
+    // Keep him running on the same stretch of ground: back to the start every few seconds.
+    if (frames % 600 == 0) {
+      state.PauseTiming();
+      const long reloadStart = g_allocations.load();
+      game.Play(MapFile(name));
+      for (int i = 0; i < 60; ++i) game.scene->Tick(1.f / 60.f);
+      excluded += g_allocations.load() - reloadStart;
+      state.ResumeTiming();
+    }
+  }
+  const long allocations = g_allocations.load() - before - excluded;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+}
+BENCHMARK_CAPTURE(BM_Frame, level1_1, std::string("level1_1"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, generated_500x80, std::string("generated_500x80"))->Unit(benchmark::kMicrosecond);
+
+void BM_DrawFrame(benchmark::State& state) {
+  Game game;
+  auto graphics = eng::Graphics::Offscreen(1280, 720);
+  game.Play(MapFile("level1_1"));
+  for (int i = 0; i < 60; ++i) game.scene->Tick(1.f / 60.f);
+  auto* renderer = game.scene->GetSystem<eng::RenderSystem>();
+  for (auto _ : state) {
+    graphics->Clear(game.world.camera->backgroundColor);
+    if (renderer) renderer->Draw(*graphics, *game.world.camera);
+    if (game.world.page) game.world.page->DrawUi(*graphics);
+  }
+  if (renderer) state.counters["drawn"] = static_cast<double>(renderer->LastDrawCount());
+}
+BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lumbro
+
+BENCHMARK_MAIN();

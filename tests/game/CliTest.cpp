@@ -1,0 +1,101 @@
+// The command line: exit statuses, headless runs with scripted input, the JSON lines.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+Result Run(const std::string& args) {
+  static const std::string userDir = [] {
+    auto dir = std::filesystem::temp_directory_path() / ("lumbro-cli-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+  }();
+  const std::string cmd = std::string(LUMBRO_BINARY) + " --userdir " + userDir + " " + args + " 2>/dev/null";
+  Result r;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+  const int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+std::string WriteTemp(const std::string& name, const std::string& text) {
+  const auto path = std::filesystem::temp_directory_path() / ("lumbro-cli-" + std::to_string(getpid()) + "-" + name);
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+int CountLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(CommandLine, ExitStatuses) {
+  struct { const char* args; int status; } cases[] = {
+      {"--help", 0},
+      {"--version", 0},
+      {"--bogus", 2},
+      {"--world 9 --headless --frames 1", 2},
+      {"--mode arcade", 2},
+      {"--frames", 2},
+      {"--headless --frames 1", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.args).status, c.status) << c.args;
+  const std::string broken = WriteTemp("broken.json", "{\"width\": 3,");
+  EXPECT_EQ(Run("--headless --frames 5 --map " + broken).status, 3);
+  EXPECT_EQ(Run("--dump-level --map " + broken).status, 3);
+  EXPECT_EQ(Run("--headless --frames 1 --map /nonexistent/map.json").status, 3);
+  const std::string badScript = WriteTemp("bad.txt", "0 down left\nten up left\n");
+  EXPECT_EQ(Run("--headless --frames 1 --input " + badScript).status, 2);
+}
+
+TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
+  const std::string script = WriteTemp("run.txt", "# run right, then jump\n0 down right\n90 press space\n");
+  const Result r = Run("--headless --frames 150 --trace --input " + script);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(CountLines(r.out), 150);
+  EXPECT_NE(r.out.find("{\"frame\":0,\"mode\":1,\"world\":1,\"level\":1,\"time\":300"), std::string::npos);
+  for (const char* key : {"\"hero\":{\"x\":", "\"speed\":", "\"grounded\":", "\"camera\":{\"x\":", "\"halfWidth\":"})
+    EXPECT_NE(r.out.find(key), std::string::npos) << key;
+  const Result again = Run("--headless --frames 150 --trace --input " + script);
+  EXPECT_EQ(r.out, again.out) << "the same input gives the same run, frame for frame";
+}
+
+TEST(CommandLine, DumpStateAndDumpLevel) {
+  const Result state = Run("--headless --frames 10 --dump-state --mode troll --level 1");
+  ASSERT_EQ(state.status, 0);
+  EXPECT_EQ(CountLines(state.out), 1);
+  EXPECT_NE(state.out.find("\"mode\":2"), std::string::npos);
+  EXPECT_NE(state.out.find("\"time\":500"), std::string::npos);
+  const Result level = Run("--dump-level --world 1 --level 2");
+  ASSERT_EQ(level.status, 0);
+  EXPECT_GT(CountLines(level.out), 100);
+  EXPECT_NE(level.out.find("{\"template\":\"TilePrefab\""), std::string::npos);
+  EXPECT_NE(level.out.find("{\"template\":\"ColliderPrefab\",\"name\":\"polygon\",\"tag\":\"Ground\",\"layer\":\"Ground\""),
+            std::string::npos);
+}
+
+TEST(CommandLine, HeadlessScreenshot) {
+  const std::string png = WriteTemp("shot.png", "");
+  std::filesystem::remove(png);
+  ASSERT_EQ(Run("--headless --frames 30 --screenshot " + png).status, 0);
+  ASSERT_TRUE(std::filesystem::exists(png));
+  std::ifstream f(png, std::ios::binary);
+  char sig[8] = {};
+  f.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_GT(std::filesystem::file_size(png), 10000u) << "a drawn frame, not an empty picture";
+}
+
+}  // namespace
