@@ -3,6 +3,7 @@
 #include "ArtError.h"
 #include "TextLines.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <stdexcept>
@@ -13,22 +14,26 @@ namespace {
 
 const char* const BlockUsage = "expected a block: legend, picture, layout, sheet or image";
 
-bool IsNumberText(const std::string& word) {
-    // Pivot values are copied into the JSON as written, so they must be plain decimals.
-    std::size_t i = 0;
-    bool digits = false;
-    while (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) {
-        ++i;
-        digits = true;
+// Pivot values are copied into the JSON as written, so they must be plain decimals from 0
+// to 1: "0", "0.5", ".25", "1", "1.0".
+bool IsFraction(const std::string& word) {
+    const auto dot = word.find('.');
+    const std::string whole = word.substr(0, dot);
+    const std::string part = dot == std::string::npos ? std::string() : word.substr(dot + 1);
+    const auto allDigits = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    };
+    if (whole.empty() && part.empty()) {
+        return false;
     }
-    if (i < word.size() && word[i] == '.') {
-        ++i;
-        while (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) {
-            ++i;
-            digits = true;
-        }
+    if (!allDigits(whole) || !allDigits(part) || (dot != std::string::npos && part.empty())) {
+        return false;
     }
-    return digits && i == word.size();
+    const auto firstNonZero = whole.find_first_not_of('0');
+    if (firstNonZero == std::string::npos) {
+        return true; // below 1
+    }
+    return whole.substr(firstNonZero) == "1" && part.find_first_not_of('0') == std::string::npos;
 }
 
 } // namespace
@@ -312,7 +317,7 @@ void SourceParser::ParseSheet(const std::vector<std::string>& header) {
         } else if (key == "pivot") {
             ExpectCount(words, 3, "pivot X Y");
             for (std::size_t i = 1; i < 3; ++i) {
-                if (!IsNumberText(words[i]) || std::stod(words[i]) > 1.0) {
+                if (!IsFraction(words[i])) {
                     Fail("pivot values are fractions of the cell from 0 to 1, got '" + words[i] + "'");
                 }
             }
