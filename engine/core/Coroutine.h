@@ -8,6 +8,7 @@
 // NextFrame, WaitUntil(condition tested once per frame), or another Co (runs it to its end).
 // A wait begun in frame N is first tested in frame N + 1.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -16,6 +17,13 @@
 namespace eng {
 
 using CoroutineId = uint64_t;
+
+namespace detail {
+// Coroutine frames come from free lists by size, so restarting a sequence in steady play
+// (the checkpoint sampling, blinking) allocates nothing once the lists are warm.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
 
 enum class WaitKind : uint8_t { None, Frame, GameSeconds, RealSeconds, Until, Child };
 
@@ -29,6 +37,9 @@ class Co final {
     std::function<bool()> until;
     std::coroutine_handle<promise_type> child;
     std::coroutine_handle<promise_type> parent;
+
+    static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeFrame(frame, size); }
 
     Co get_return_object() { return Co(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

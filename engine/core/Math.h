@@ -52,5 +52,7 @@ constexpr float kDegToRad = kPi / 180.f;
 
 /// Critically damped spring towards target (the camera smoothing). Updates velocity in place.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+/// The same spring on a 3D point; the overshoot test is on the whole vector (camera follow).
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt);
 
 }  // namespace eng

@@ -50,8 +50,9 @@ GameObject* Scene::Find(std::string_view name) const {
 void Scene::AddRoot(GameObject& object) { m_roots.push_back(&object); }
 
 void Scene::RemoveRoot(GameObject& object) {
-  auto it = std::find(m_roots.begin(), m_roots.end(), &object);
-  if (it != m_roots.end()) m_roots.erase(it);
+  // From the back: pools take and return the newest objects, so this stays O(1) in practice.
+  auto it = std::find(m_roots.rbegin(), m_roots.rend(), &object);
+  if (it != m_roots.rend()) m_roots.erase(std::next(it).base());
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -84,7 +85,7 @@ void Scene::FreeObject(GameObject& object) {
   Transform& t = object.m_transform;
   if (t.m_parent) {
     auto& s = t.m_parent->m_children;
-    s.erase(std::find(s.begin(), s.end(), &t));
+    s.erase(std::next(std::find(s.rbegin(), s.rend(), &t)).base());
     t.m_parent = nullptr;
   } else {
     RemoveRoot(object);

@@ -60,6 +60,9 @@ class Scene final {
   /// First object with this name anywhere in the scene (active or not), or null.
   GameObject* Find(std::string_view name) const;
 
+  /// Runs the Start hooks that are due now instead of at the next tick (before a level starts).
+  void FlushStarts() { RunStarts(); }
+
   /// Advances one frame by realDelta seconds (capped by Time::maximumDeltaTime).
   void Tick(float realDelta);
 

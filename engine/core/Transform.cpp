@@ -74,7 +74,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene& scene = m_object.scene();
   if (m_parent) {
     auto& siblings = m_parent->m_children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    siblings.erase(std::next(std::find(siblings.rbegin(), siblings.rend(), this)).base());
   } else {
     scene.RemoveRoot(m_object);
   }

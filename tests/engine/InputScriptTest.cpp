@@ -41,7 +41,9 @@ TEST(InputScript, ParsesAGoodScript) {
     SCOPED_TRACE("event " + std::to_string(i));
     EXPECT_EQ(e[i].frame, expected[i].frame);
     EXPECT_EQ(e[i].action, expected[i].action);
-    if (e[i].action != ScriptedInput::Action::Click) EXPECT_EQ(e[i].key, expected[i].key);
+    if (e[i].action != ScriptedInput::Action::Click) {
+      EXPECT_EQ(e[i].key, expected[i].key);
+    }
     EXPECT_EQ(e[i].name, expected[i].name);
     EXPECT_EQ(e[i].line, expected[i].line);
   }
@@ -62,13 +64,13 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
       {"7 down Left", "line 1: unknown key 'Left'"},
       {"7 up left right", "line 1: unexpected 'right' after the key"},
       {"7 click   # no name", "line 1: 'click' needs the name of a button"},
-      {std::string("0 down left\n3 \x01\xff\x00 x", 19), "line 2: unknown action '???'"},
+      {std::string("0 down left\n3 \x01\xff\x00 x", 19), "line 2: unknown action '?\?\?'"},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.text);
     std::string error;
     EXPECT_FALSE(ScriptedInput::Parse(row.text, error));
-    EXPECT_EQ(error.rfind(row.error, 0), 0u) << "got: " << error;
+    EXPECT_EQ(error.rfind(row.error, 0), 0u) << "got: " << testing::PrintToString(error);
   }
 }
 

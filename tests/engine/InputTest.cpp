@@ -121,6 +121,21 @@ TEST(InputKeys, SourcesHoldingTheSameKeyCombine) {
   EXPECT_TRUE(input.GetKey(Key::Space));
 }
 
+TEST(InputKeys, LosingFocusReleasesKeyboardAndPadOnly) {
+  Input input;
+  input.HandleEvent(KeyEvent(SDLK_RIGHT, true));
+  input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_A, true));
+  input.SetKey(Key::Left, true, Input::kScriptSource);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  input.BeginFrame();
+  input.HandleEvent(e);
+  EXPECT_EQ(Held(input), std::vector<Key>{Key::Left}) << "a replay keeps its own holds";
+  EXPECT_TRUE(input.GetKeyUp(Key::Right));
+  EXPECT_TRUE(input.GetKeyUp(Key::Space));
+}
+
 TEST(InputKeys, InstanceFollowsTheLatestInput) {
   {
     Input a;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -175,6 +176,20 @@ TEST_F(PoolFixture, RecyclingAnObjectFromNoPoolDestroysIt) {
   EXPECT_EQ(pool.CountAll("Coin"), 1);
 }
 
+TEST_F(PoolFixture, RecycleChildrenClearsALevelDuringAFrame) {
+  for (int i = 0; i < 5; ++i) pool.Spawn("Coin", &level.transform(), {});
+  scene.CreateObject("Loose", &level.transform());
+  struct Clearer final : Component {
+    std::function<void()> fn;
+    void Update() override { if (fn) { fn(); fn = nullptr; } }
+  };
+  scene.CreateObject("clearer").AddComponent<Clearer>().fn = [&] { pool.RecycleChildren(level.transform()); };
+  scene.Tick(1.f / 60.f);  // inside a tick, the loose child is destroyed at the frame's end
+  EXPECT_EQ(level.transform().ChildCount(), 0);
+  EXPECT_EQ(pool.CountInactive("Coin"), 5);
+  EXPECT_EQ(scene.Find("Loose"), nullptr);
+}
+
 TEST_F(PoolFixture, DestroyedCopiesLeaveThePool) {
   GameObject& kept = pool.Spawn("Coin", &level.transform(), {});
   pool.Spawn("Coin", &level.transform(), {});
@@ -222,7 +237,7 @@ TEST_F(PoolFixture, WarmSpawnAndRecycleAllocateNothing) {
       tiles.push_back(&pool.Spawn(name, &level.transform(), {static_cast<float>(i), 0, 0}));
   };
   auto clear = [&] {
-    for (auto it = tiles.rbegin(); it != tiles.rend(); ++it) pool.Recycle(**it);
+    pool.RecycleChildren(level.transform());
     tiles.clear();
   };
   build();

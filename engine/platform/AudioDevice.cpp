@@ -1,0 +1,90 @@
+#include "engine/platform/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+struct MixerState {
+  bool open = false;
+  unsigned generation = 0;
+  int channels = 0;               // allocated in the mixer
+  std::vector<int> freeChannels;  // allocated and not held by a player
+};
+MixerState& Mixer() {
+  static MixerState state;
+  return state;
+}
+
+}  // namespace
+
+AudioDevice::AudioDevice() {
+  MixerState& mixer = Mixer();
+  if (mixer.open) {
+    Log::Warning("the audio device is already open; a second one is ignored");
+    return;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Warning(std::string("no audio device, playing silently: ") + SDL_GetError());
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Log::Warning(std::string("no audio device, playing silently: ") + Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  mixer.open = true;
+  ++mixer.generation;
+  mixer.channels = Mix_AllocateChannels(-1);
+  mixer.freeChannels.clear();
+  for (int c = mixer.channels - 1; c >= 0; --c) mixer.freeChannels.push_back(c);
+  m_owner = true;
+}
+
+AudioDevice::~AudioDevice() {
+  if (!m_owner) return;
+  MixerState& mixer = Mixer();
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  const unsigned generation = mixer.generation;
+  mixer = MixerState{};
+  mixer.generation = generation;
+}
+
+bool AudioDevice::IsOpen() { return Mixer().open; }
+
+int AudioDevice::AcquireChannel() {
+  MixerState& mixer = Mixer();
+  if (!mixer.open) return -1;
+  if (mixer.freeChannels.empty()) {
+    // Grow in steps so a burst of effects does not reallocate the mixer's channels one by one.
+    const int grown = Mix_AllocateChannels(mixer.channels + 8);
+    for (int c = grown - 1; c >= mixer.channels; --c) mixer.freeChannels.push_back(c);
+    mixer.channels = grown;
+    if (mixer.freeChannels.empty()) return -1;
+  }
+  const int channel = mixer.freeChannels.back();
+  mixer.freeChannels.pop_back();
+  return channel;
+}
+
+unsigned AudioDevice::Generation() { return Mixer().generation; }
+
+void AudioDevice::ReleaseChannel(int channel, unsigned generation) {
+  MixerState& mixer = Mixer();
+  if (!mixer.open || generation != mixer.generation || channel < 0 || channel >= mixer.channels) return;
+  Mix_HaltChannel(channel);
+  mixer.freeChannels.push_back(channel);
+}
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+// The sound output: opens SDL_mixer once for the whole process. When it cannot (no sound card,
+// a CI machine), the game goes on silently: clips still load their durations and players still
+// track their state, they just make no sound.
+//
+// Make one in the app before loading clips; destroy it after every clip and player is gone.
+
+namespace eng {
+
+class AudioDevice final {
+ public:
+  /// Opens the mixer at 44.1 kHz stereo; on failure logs one warning and stays closed.
+  AudioDevice();
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  /// True while some AudioDevice holds the mixer open.
+  static bool IsOpen();
+  /// This device opened the mixer (false when it failed, or another device already had it).
+  bool Opened() const { return m_owner; }
+
+  /// A mixer channel for one player alone (no two players cut each other off), or -1 when closed.
+  static int AcquireChannel();
+  /// Gives a channel back; one from an earlier opening of the mixer (another generation) is ignored.
+  static void ReleaseChannel(int channel, unsigned generation);
+  /// Counts openings of the mixer, so a channel number outliving its device is recognised.
+  static unsigned Generation();
+
+ private:
+  bool m_owner = false;
+};
+
+}  // namespace eng

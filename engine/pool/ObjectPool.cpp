@@ -1,0 +1,184 @@
+#include "engine/pool/ObjectPool.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+ObjectPool::ObjectPool(Scene& scene, TemplateRegistry& registry) : m_scene(scene), m_registry(registry) {}
+
+// The scene has destroyed every object (and told us) before it frees its systems.
+ObjectPool::~ObjectPool() = default;
+
+ObjectPool& ObjectPool::In(Scene& scene) {
+  if (auto* pool = scene.GetSystem<ObjectPool>()) return *pool;
+  return scene.AddSystem<ObjectPool>(scene, TemplateRegistry::Default());
+}
+
+ObjectPool& ObjectPool::In(Scene& scene, TemplateRegistry& registry) {
+  if (auto* pool = scene.GetSystem<ObjectPool>()) {
+    if (&pool->m_registry != &registry)
+      Log::Error("ObjectPool: this scene's pool already uses another template registry; keeping it");
+    return *pool;
+  }
+  return scene.AddSystem<ObjectPool>(scene, registry);
+}
+
+ObjectPool::Group* ObjectPool::FindGroup(std::string_view templateName, const char* what) {
+  if (auto it = m_groups.find(templateName); it != m_groups.end()) return &it->second;
+  const TemplateRegistry::Entry* entry = m_registry.Find(templateName);
+  if (!entry) {
+    if (m_reported.find(templateName) == m_reported.end()) {
+      m_reported.emplace(templateName);
+      Log::Error(std::string("ObjectPool ") + what + ": there is no template named '" + std::string(templateName) + "'");
+    }
+    return nullptr;
+  }
+  // "Prefabs/Coin" and "Coin" share one group, keyed by the template's own name.
+  Group& group = m_groups.try_emplace(entry->name).first->second;  // copies the key only when it is new
+  group.entry = entry;
+  return &group;
+}
+
+const ObjectPool::Group* ObjectPool::FindGroup(std::string_view templateName) const {
+  auto it = m_groups.find(templateName);
+  if (it != m_groups.end()) return &it->second;
+  const TemplateRegistry::Entry* entry = m_registry.Find(templateName);
+  if (entry) it = m_groups.find(entry->name);
+  return it == m_groups.end() ? nullptr : &it->second;
+}
+
+GameObject* ObjectPool::Build(Group& group) {
+  const TemplateRegistry::Entry& entry = *group.entry;
+  GameObject& object = entry.build(m_scene);
+  if (&object.scene() != &m_scene) {
+    Log::Error("ObjectPool: the builder of template '" + entry.name + "' made its object in another scene");
+    return nullptr;
+  }
+  if (object.ActiveSelf()) object.SetActive(false);
+  if (object.transform().Parent()) object.transform().SetParent(nullptr, false);
+  object.SetOriginPool(this);
+  object.SetTemplateName(entry.name);
+  m_members.emplace(&object, Member{&group, State::Inactive, -1});
+  ++group.all;
+  return &object;
+}
+
+bool ObjectPool::CreatePool(std::string_view templateName, int count) {
+  Group* group = FindGroup(templateName, "CreatePool");
+  if (!group) return false;
+  if (count < 0) {
+    Log::Error("ObjectPool CreatePool: the count for '" + std::string(templateName) + "' must be >= 0, got " +
+               std::to_string(count));
+    return false;
+  }
+  group->inactive.reserve(static_cast<size_t>(count));
+  while (group->all < count) {
+    GameObject* object = Build(*group);
+    if (!object) return false;
+    Member& m = m_members.at(object);
+    m.inactiveIndex = static_cast<int32_t>(group->inactive.size());
+    group->inactive.push_back(object);
+  }
+  return true;
+}
+
+void ObjectPool::Place(GameObject& object, Transform* parent, Vec3 position, bool worldPosition) {
+  if (parent && (&parent->gameObject().scene() != &m_scene || parent->gameObject().Destroyed())) {
+    Log::Error("ObjectPool Spawn: the parent of '" + object.Name() + "' is destroyed or in another scene; spawning it as a root");
+    parent = nullptr;
+  }
+  Transform& t = object.transform();
+  t.SetParent(parent, false);
+  if (worldPosition) t.SetPosition(position);
+  else t.SetLocalPosition(position);
+  object.SetActive(true);
+}
+
+GameObject& ObjectPool::Spawn(std::string_view templateName, Transform* parent, Vec3 position, bool worldPosition) {
+  Group* group = FindGroup(templateName, "Spawn");
+  GameObject* object = nullptr;
+  if (group && !group->inactive.empty()) {
+    object = group->inactive.back();
+    group->inactive.pop_back();
+  } else if (group) {
+    object = Build(*group);
+  }
+  if (!object) {
+    // Keep the level going with a visible gap rather than a crash; the error names the template.
+    GameObject& standIn = m_scene.CreateObject(std::string(templateName));
+    standIn.SetActive(false);
+    Place(standIn, parent, position, worldPosition);
+    return standIn;
+  }
+  Member& m = m_members.find(object)->second;
+  m.state = State::Spawned;
+  m.inactiveIndex = -1;
+  Place(*object, parent, position, worldPosition);
+  return *object;
+}
+
+void ObjectPool::Recycle(GameObject& object) {
+  if (object.Destroyed()) return;
+  if (object.OriginPool() != this) {
+    if (object.OriginPool()) object.OriginPool()->Recycle(object);
+    else m_scene.Destroy(object);
+    return;
+  }
+  auto it = m_members.find(&object);
+  if (it == m_members.end() || it->second.state != State::Spawned) return;  // already back (or on its way)
+  it->second.state = State::Recycling;  // OnDisable may recycle it again
+  object.SetActive(false);
+  // OnDisable may have destroyed it outright, which dropped its entry (and freed it).
+  if (m_members.find(&object) == m_members.end()) return;
+  object.transform().SetParent(nullptr, false);
+  it = m_members.find(&object);
+  if (it == m_members.end()) return;
+  Member& m = it->second;
+  m.state = State::Inactive;
+  m.inactiveIndex = static_cast<int32_t>(m.group->inactive.size());
+  m.group->inactive.push_back(&object);
+}
+
+void ObjectPool::RecycleChildren(Transform& parent) {
+  // By index from the end: a child from no pool is only marked for destruction during a tick and
+  // stays in the list until the frame ends, and hooks may change the list as we go.
+  for (int i = parent.ChildCount() - 1; i >= 0; --i)
+    if (i < parent.ChildCount()) Recycle(parent.GetChild(i)->gameObject());
+}
+
+void ObjectPool::RemoveInactive(Group& group, int32_t index) {
+  auto& list = group.inactive;
+  const auto i = static_cast<size_t>(index);
+  if (i >= list.size()) return;
+  if (i + 1 != list.size()) {
+    list[i] = list.back();
+    m_members.find(list[i])->second.inactiveIndex = index;
+  }
+  list.pop_back();
+}
+
+void ObjectPool::ObjectDestroyed(GameObject& object) {
+  if (object.OriginPool() != this) return;
+  auto it = m_members.find(&object);
+  if (it == m_members.end()) return;
+  Member& m = it->second;
+  if (m.state == State::Inactive) RemoveInactive(*m.group, m.inactiveIndex);
+  --m.group->all;
+  m_members.erase(it);
+}
+
+int ObjectPool::CountInactive(std::string_view templateName) const {
+  const Group* group = FindGroup(templateName);
+  return group ? static_cast<int>(group->inactive.size()) : 0;
+}
+
+int ObjectPool::CountAll(std::string_view templateName) const {
+  const Group* group = FindGroup(templateName);
+  return group ? group->all : 0;
+}
+
+}  // namespace eng

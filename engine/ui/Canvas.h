@@ -1,0 +1,100 @@
+#pragma once
+// The root of a UI tree: lays out its descendants in reference pixels, scales them to the
+// window, draws them and routes pointer input to their buttons.
+//
+// Scale: Fit takes min(w / refW, h / refH), so the whole reference area shows at 16:9, 21:9 and
+// 4:3 alike, and the canvas grows along the longer side (elements anchored to the edges follow
+// them). MatchWidthOrHeight blends the width and height ratios by `match` as the common engines do.
+// Either way the canvas covers the whole window: its size is the window divided by the scale.
+//
+// Order: a parent draws before its children, siblings in order, so later siblings are on top;
+// taps go to the top-most element under the pointer. Inactive objects neither draw nor take taps.
+// A tap resolves to the nearest enabled button at or above the element hit; if that button is
+// not interactable, the tap is swallowed, as a real screen would.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/UIDrawItem.h"
+#include "engine/ui/UIRect.h"
+
+namespace eng {
+
+class Graphics;
+class UIButton;
+
+class Canvas final : public Component {
+ public:
+  enum class ScaleRule { Fit, MatchWidthOrHeight };
+  /// Pointer id of taps made by Tap().
+  static constexpr int kTapPointer = -1;
+
+  Canvas() : Component(kHookNone) {}
+  ~Canvas() override;
+
+  Vec2 referenceResolution{1280, 720};  ///< reference pixels the screens are designed in
+  ScaleRule rule = ScaleRule::Fit;
+  float match = 0.5f;                    ///< MatchWidthOrHeight: 0 follows the width, 1 the height
+
+  /// Window size in pixels; Draw and HandlePointers set it too. Until set: the reference resolution.
+  void SetWindowSize(int width, int height);
+  int WindowWidth() const;
+  int WindowHeight() const;
+  /// Window pixels per reference pixel.
+  float Scale() const;
+  /// The canvas in reference pixels: the window divided by Scale().
+  Vec2 Size() const;
+  /// The frame of the canvas object itself: the whole canvas.
+  UIFrame RootFrame() const;
+  /// A canvas rect (reference px, y up) in window pixels (y down).
+  RectF ToScreen(const RectF& canvasRect) const;
+  /// Where an object below this canvas sits in window pixels; empty if it is not below it.
+  RectF ScreenRectOf(const GameObject& object) const;
+
+  /// What Draw would draw, in order (reuses out's storage).
+  void BuildDrawList(std::vector<UIDrawItem>& out);
+  void Draw(Graphics& graphics);
+
+  /// Routes this frame's pointer events to the buttons; window size in pixels.
+  void HandlePointers(const std::vector<PointerEvent>& events, int windowW, int windowH);
+  /// The top-most element under a window pixel that takes taps, or null.
+  GameObject* HitAt(Vec2 pixel);
+  /// The interactable button a tap at this pixel would press, or null.
+  UIButton* ButtonAt(Vec2 pixel);
+  /// The button on an object of this name below the canvas: the top-most active one, else the
+  /// first inactive one; null if none.
+  UIButton* FindButton(std::string_view name);
+  /// Taps the named button at its centre, as a finger would: press, release, click. False (and
+  /// why, if asked) when it is missing, inactive, not interactable, or covered by something else.
+  bool Tap(std::string_view name, std::string* why = nullptr);
+
+  void OnDestroy() override;
+
+  // ---- used by UIButton ----
+  /// Releases every pointer holding the button, firing onRelease (no click).
+  void LetGo(UIButton& button);
+  /// Drops the button's pointers without callbacks (it is going away).
+  void Forget(UIButton& button);
+
+ private:
+  struct Capture {
+    int pointer;
+    UIButton* button;
+  };
+  struct Walk;
+  void Press(UIButton& button, int pointer);
+  void Release(int pointer, bool click);
+  void ReleaseLost();
+  const Capture* Find(int pointer) const;
+
+  std::vector<Capture> m_captures;
+  std::vector<UIDrawItem> m_drawList;
+  int m_windowW = 0, m_windowH = 0;  // 0: not set yet
+  std::shared_ptr<char> m_life = std::make_shared<char>();  // expires with the canvas, for callbacks that destroy it
+};
+
+}  // namespace eng

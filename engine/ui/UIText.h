@@ -1,0 +1,28 @@
+#pragma once
+// A text in the element's rect: lines split at '\n', each aligned on its own.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Font;
+
+class UIText final : public Component {
+ public:
+  enum class HAlign { Left, Center, Right };
+  enum class VAlign { Top, Middle, Bottom };
+
+  UIText() : Component(kHookNone) {}
+
+  const Font* font = nullptr;     ///< not owned; nothing is drawn without one
+  std::string text;
+  float fontSize = 32;            ///< line height, reference px
+  Color color = Color::White();
+  HAlign horizontal = HAlign::Center;
+  VAlign vertical = VAlign::Middle;
+  bool raycastTarget = false;     ///< captions do not take taps; their button does
+};
+
+}  // namespace eng

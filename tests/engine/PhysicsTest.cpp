@@ -1,0 +1,368 @@
+// Bodies, write-back, transforms moved in code, and contact delivery.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include <box2d/b2_body.h>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+
+using namespace eng;
+
+namespace {
+using Lines = std::vector<std::string>;
+
+// Writes every contact callback as "<receiver>: <kind> <other>".
+struct ContactLog final : Component {
+  Lines* lines;
+  std::optional<Collision2D> lastEnter;
+  std::function<void(Collider2D&)> onTriggerEnter;
+  explicit ContactLog(Lines* l) : Component(kHookNone), lines(l) {}
+  void Say(const char* kind, const Collider2D& other) {
+    lines->push_back(gameObject().Name() + ": " + kind + " " + other.gameObject().Name());
+  }
+  void OnTriggerEnter2D(Collider2D& o) override {
+    Say("trigger enter", o);
+    if (onTriggerEnter) onTriggerEnter(o);
+  }
+  void OnTriggerExit2D(Collider2D& o) override { Say("trigger exit", o); }
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    Say("collision enter", *c.collider);
+    lastEnter = c;
+  }
+  void OnCollisionExit2D(const Collision2D& c) override { Say("collision exit", *c.collider); }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  Lines lines;  // outlives the scene
+  Scene scene;
+
+  GameObject& Box(const std::string& name, Vec2 at, Vec2 size, std::optional<BodyType> body = {}, bool trigger = false,
+                  Transform* parent = nullptr) {
+    GameObject& o = scene.CreateObject(name, parent);
+    o.transform().SetPosition({at.x, at.y, 0});
+    auto& box = o.AddComponent<BoxCollider2D>();
+    box.SetSize(size);
+    box.SetTrigger(trigger);
+    if (body) o.AddComponent<Rigidbody2D>().SetBodyType(*body);
+    return o;
+  }
+  // A dynamic body gravity does not pull: what zones that must report triggers carry.
+  GameObject& Zone(const std::string& name, Vec2 at, Vec2 size) {
+    GameObject& o = Box(name, at, size, BodyType::Dynamic, true);
+    o.GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    o.AddComponent<ContactLog>(&lines);
+    return o;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) scene.Tick(0.02f);
+  }
+  Lines Take() { return std::exchange(lines, {}); }
+};
+
+Vec2 Pos(GameObject& o) { return o.transform().Position().xy(); }
+}  // namespace
+
+TEST_F(PhysicsTest, BoxFallsLandsOnPolygonGroundAndStaysWhileWeightlessBodyFloats) {
+  GameObject& ground = scene.CreateObject("ground");
+  // Clockwise on purpose: the collider takes either winding.
+  ground.AddComponent<PolygonCollider2D>().SetPoints({{-10, 0}, {10, 0}, {10, -2}, {-10, -2}});
+  GameObject& box = Box("box", {0, 3}, {1, 1}, BodyType::Dynamic);
+  GameObject& floater = Box("floater", {6, 3}, {1, 1}, BodyType::Dynamic);
+  floater.GetComponent<Rigidbody2D>()->SetGravityScale(0);
+
+  Steps(10);
+  EXPECT_LT(Pos(box).y, 2.9f) << "the transform follows the falling body";
+  Steps(90);
+  // Box2D keeps polygons about 1.5 cm apart (their skins touch).
+  EXPECT_NEAR(Pos(box).y, 0.5f, 0.03f);
+  EXPECT_NEAR(Pos(box).x, 0.f, 1e-4f);
+  const float landed = Pos(box).y;
+  Steps(50);
+  EXPECT_NEAR(Pos(box).y, landed, 1e-3f) << "it rests and does not sink";
+  EXPECT_NEAR(box.GetComponent<Rigidbody2D>()->Velocity().y, 0.f, 1e-2f);
+  EXPECT_EQ(Pos(floater), (Vec2{6, 3}));
+}
+
+TEST_F(PhysicsTest, MovingTransformInCodeMovesItsShapeAtOnce) {
+  struct Case {
+    const char* what;
+    std::optional<BodyType> body;
+    bool underParent;
+  };
+  const Case cases[] = {
+      {"collider on its own static body", std::nullopt, false},
+      {"dynamic body", BodyType::Dynamic, false},
+      {"kinematic body", BodyType::Kinematic, false},
+      {"static Rigidbody2D", BodyType::Static, false},
+      {"collider under a parent that moves", std::nullopt, true},
+      {"dynamic body under a parent that moves", BodyType::Dynamic, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene local;
+    GameObject& parent = local.CreateObject("parent");
+    GameObject& o = local.CreateObject("o", c.underParent ? &parent.transform() : nullptr);
+    o.AddComponent<BoxCollider2D>().SetSize({4, 0.2f});
+    if (c.body) {
+      auto& rb = o.AddComponent<Rigidbody2D>();
+      rb.SetBodyType(*c.body);
+      rb.SetGravityScale(0);
+    }
+    Collider2D* collider = o.GetComponent<Collider2D>();
+    ASSERT_EQ(Physics2D::OverlapPoint({0, 0}), collider);
+
+    Transform& mover = c.underParent ? parent.transform() : o.transform();
+    mover.SetPosition({5, 3, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 3}), collider);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    mover.SetRotation(90);  // the long side now points up
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 4.5f}), collider);
+    EXPECT_EQ(Physics2D::OverlapPoint({6.5f, 3}), nullptr);
+    if (c.body) {
+      EXPECT_EQ(o.GetComponent<Rigidbody2D>()->Velocity(), (Vec2{0, 0})) << "a teleport, not a push";
+    }
+
+    for (int i = 0; i < 5; ++i) local.Tick(0.02f);
+    EXPECT_NEAR(o.transform().Position().x, 5.f, 1e-4f);
+    EXPECT_NEAR(o.transform().Position().y, 3.f, 1e-4f);
+    EXPECT_NEAR(o.transform().Rotation(), 90.f, 1e-3f);
+  }
+}
+
+TEST_F(PhysicsTest, ChildBodyWritesBackAsLocalPositionUnderMovedScaledParent) {
+  GameObject& parent = scene.CreateObject("parent");
+  parent.transform().SetPosition({10, 5, 0});
+  parent.transform().SetLocalScale({2, 2, 1});
+  GameObject& child = Box("child", {12, 5}, {0.5f, 0.5f}, BodyType::Dynamic, false, &parent.transform());
+  ASSERT_EQ(child.transform().LocalPosition(), (Vec3{1, 0, 0}));
+  parent.transform().SetPosition({20, 5, 0});
+  EXPECT_NE(Physics2D::OverlapPoint({22, 5}), nullptr) << "the body moved with its parent";
+  EXPECT_EQ(child.GetComponent<BoxCollider2D>()->GetBounds().size, (Vec2{1, 1})) << "scaled by the parent";
+
+  Steps(10);
+  const Vec2 world = Pos(child);
+  const b2Vec2 body = child.GetComponent<Rigidbody2D>()->Body()->GetPosition();
+  EXPECT_FLOAT_EQ(world.x, body.x);
+  EXPECT_FLOAT_EQ(world.y, body.y);
+  EXPECT_LT(world.y, 4.5f);
+  const Vec3 local = child.transform().LocalPosition();
+  EXPECT_NEAR(local.x, 1.f, 1e-5f);
+  EXPECT_NEAR(local.y, (world.y - 5.f) / 2.f, 1e-5f) << "local units are the parent's";
+}
+
+TEST_F(PhysicsTest, TriggerEnterAndExitReachBothObjectsAfterTheStep) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& zone, GameObject& item)> leave;
+    Lines exits;
+  };
+  const Case cases[] = {
+      {"item deactivated: only the active side hears the exit",
+       [](GameObject&, GameObject& item) { item.SetActive(false); },
+       {"zone: trigger exit item"}},
+      {"item's collider disabled", [](GameObject&, GameObject& item) { item.GetComponent<Collider2D>()->SetEnabled(false); },
+       {"zone: trigger exit item", "item: trigger exit zone"}},
+      {"zone moved away in code", [](GameObject& zone, GameObject&) { zone.transform().SetPosition({50, 0, 0}); },
+       {"zone: trigger exit item", "item: trigger exit zone"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene local;
+    lines.clear();
+    GameObject& zone = local.CreateObject("zone");
+    zone.AddComponent<BoxCollider2D>().SetTrigger(true);
+    auto& rb = zone.AddComponent<Rigidbody2D>();
+    rb.SetGravityScale(0);
+    zone.AddComponent<ContactLog>(&lines);
+    GameObject& item = local.CreateObject("item");
+    item.transform().SetPosition({0.5f, 0, 0});
+    item.AddComponent<BoxCollider2D>().SetTrigger(true);
+    item.AddComponent<ContactLog>(&lines);
+
+    EXPECT_TRUE(lines.empty()) << "nothing before a step";
+    local.Tick(0.02f);
+    EXPECT_EQ(Take(), (Lines{"zone: trigger enter item", "item: trigger enter zone"}));
+    for (int i = 0; i < 40; ++i) local.Tick(0.02f);  // long past the time a body falls asleep
+    EXPECT_TRUE(lines.empty()) << "staying inside is not news";
+
+    c.leave(zone, item);
+    EXPECT_TRUE(lines.empty()) << "the exit waits for the step";
+    local.Tick(0.02f);
+    EXPECT_EQ(Take(), c.exits);
+    local.Tick(0.02f);
+    EXPECT_TRUE(lines.empty());
+  }
+}
+
+TEST_F(PhysicsTest, CollisionEnterCarriesNormalVelocityAndBodyOnceForManyPieces) {
+  GameObject& ground = scene.CreateObject("ground");
+  // A notch in the top splits the ground into several convex pieces; the box lands across it.
+  auto& poly = ground.AddComponent<PolygonCollider2D>();
+  poly.SetPoints({{-5, -1}, {5, -1}, {5, 0}, {2, 0}, {2, -0.5f}, {1, -0.5f}, {1, 0}, {-5, 0}});
+  ASSERT_GT(poly.PieceCount(), 1);
+  auto& groundLog = ground.AddComponent<ContactLog>(&lines);
+  GameObject& box = Box("box", {1.5f, 1.5f}, {4, 1}, BodyType::Dynamic);
+  auto& boxLog = box.AddComponent<ContactLog>(&lines);
+
+  Steps(60);
+  EXPECT_EQ(Take(), (Lines{"box: collision enter ground", "ground: collision enter box"}));
+  ASSERT_TRUE(boxLog.lastEnter && groundLog.lastEnter);
+  const Collision2D& b = *boxLog.lastEnter;
+  EXPECT_EQ(b.collider, &poly);
+  EXPECT_EQ(b.otherCollider, box.GetComponent<Collider2D>());
+  EXPECT_EQ(b.rigidbody, nullptr);
+  EXPECT_NEAR(b.normal.x, 0.f, 1e-4f);
+  EXPECT_NEAR(b.normal.y, -1.f, 1e-4f) << "from the box towards the ground";
+  EXPECT_LT(b.relativeVelocity.y, -3.f) << "the box was falling onto it";
+  EXPECT_NEAR(b.point.y, 0.f, 0.05f);
+  const Collision2D& g = *groundLog.lastEnter;
+  EXPECT_EQ(g.rigidbody, box.GetComponent<Rigidbody2D>());
+  EXPECT_NEAR(g.normal.y, 1.f, 1e-4f);
+  EXPECT_FLOAT_EQ(g.relativeVelocity.y, -b.relativeVelocity.y);
+
+  box.SetActive(false);
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"ground: collision exit box"}));
+}
+
+TEST_F(PhysicsTest, ReshapingWhileTouchingIsNoExitButShrinkingAwayIs) {
+  GameObject& zone = Zone("zone", {0, 0}, {1, 1});
+  GameObject& item = Box("item", {0.8f, 0}, {1, 1}, std::nullopt, true);
+  item.AddComponent<ContactLog>(&lines);
+  Steps(1);
+  ASSERT_EQ(Take(), (Lines{"zone: trigger enter item", "item: trigger enter zone"}));
+
+  auto* box = zone.GetComponent<BoxCollider2D>();
+  auto* rb = zone.GetComponent<Rigidbody2D>();
+  const std::pair<const char*, std::function<void()>> reshapes[] = {
+      {"bigger", [&] { box->SetSize({1.5f, 1.5f}); }},
+      {"shifted", [&] { box->SetOffset({0.1f, 0}); }},
+      {"scaled", [&] { zone.transform().SetLocalScale({1.2f, 1.2f, 1}); }},
+      {"kinematic", [&] { rb->SetBodyType(BodyType::Kinematic); }},
+      {"dynamic again", [&] { rb->SetBodyType(BodyType::Dynamic); }},
+  };
+  for (const auto& [what, reshape] : reshapes) {
+    SCOPED_TRACE(what);
+    reshape();
+    Steps(1);
+    EXPECT_TRUE(Take().empty());
+  }
+  box->SetOffset({-5, 0});
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"zone: trigger exit item", "item: trigger exit zone"}));
+}
+
+TEST_F(PhysicsTest, DestroyedObjectsTakeTheirContactsAlong) {
+  GameObject& zone = Zone("zone", {0, 0}, {1, 1});
+  GameObject* item = &Box("item", {0.5f, 0}, {1, 1}, std::nullopt, true);
+  item->AddComponent<ContactLog>(&lines);
+  Steps(1);
+  ASSERT_EQ(Take().size(), 2u);
+
+  item->SetActive(false);  // queues an exit that now refers to an object about to be freed
+  scene.Destroy(*item);
+  Steps(2);
+  EXPECT_TRUE(Take().empty());
+
+  // A callback that frees the other object while the enter is being delivered to both.
+  item = &Box("item2", {0.5f, 0}, {1, 1}, std::nullopt, true);
+  item->AddComponent<ContactLog>(&lines);
+  zone.GetComponent<ContactLog>()->onTriggerEnter = [this](Collider2D& other) {
+    scene.DestroyImmediate(other.gameObject());
+  };
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"zone: trigger enter item2"}));
+  EXPECT_EQ(scene.Find("item2"), nullptr);
+  Steps(2);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(PhysicsWorld::Of(scene).Contacts().PairCount(), 0u);
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheNearestEnabledBody) {
+  GameObject& o = Box("o", {0, 5}, {1, 1});
+  Collider2D* collider = o.GetComponent<Collider2D>();
+  Steps(5);
+  EXPECT_EQ(Pos(o).y, 5.f) << "a collider alone sits on a static body";
+
+  auto& rb = o.AddComponent<Rigidbody2D>();
+  EXPECT_EQ(collider->AttachedRigidbody(), &rb);
+  Steps(5);
+  EXPECT_LT(Pos(o).y, 5.f);
+
+  rb.SetEnabled(false);
+  EXPECT_EQ(collider->AttachedRigidbody(), nullptr);
+  const float y = Pos(o).y;
+  Steps(5);
+  EXPECT_EQ(Pos(o).y, y);
+  EXPECT_EQ(Physics2D::OverlapPoint({0, y}), collider) << "still in the world, on a static body";
+
+  rb.SetEnabled(true);
+  EXPECT_LT(rb.Velocity().y, 0.f) << "the velocity it had is kept";
+  Steps(5);
+  EXPECT_LT(Pos(o).y, y);
+}
+
+TEST_F(PhysicsTest, VelocityAndSettingsOutliveTheBody) {
+  GameObject& o = scene.CreateObject("o");
+  o.SetActive(false);
+  o.AddComponent<BoxCollider2D>();
+  auto& rb = o.AddComponent<Rigidbody2D>();
+  rb.SetGravityScale(0);
+  rb.SetVelocity({3, 0});
+  EXPECT_EQ(rb.Body(), nullptr);
+  o.SetActive(true);
+  Steps(10);
+  EXPECT_NEAR(Pos(o).x, 0.6f, 1e-4f);
+  o.SetActive(false);
+  EXPECT_EQ(rb.Velocity(), (Vec2{3, 0}));
+  o.SetActive(true);
+  Steps(10);
+  EXPECT_NEAR(Pos(o).x, 1.2f, 1e-4f);
+  EXPECT_EQ(Pos(o).y, 0.f);
+}
+
+TEST_F(PhysicsTest, FixedRotationLocksTheAngle) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed" : "free");
+    Scene local;
+    GameObject& o = local.CreateObject("o");
+    o.AddComponent<BoxCollider2D>();
+    auto& rb = o.AddComponent<Rigidbody2D>();
+    rb.SetGravityScale(0);
+    rb.SetFixedRotation(fixed);
+    rb.AddTorque(50);
+    for (int i = 0; i < 5; ++i) local.Tick(0.02f);
+    if (fixed) {
+      EXPECT_EQ(o.transform().Rotation(), 0.f);
+    } else {
+      EXPECT_GT(o.transform().Rotation(), 1.f);
+    }
+  }
+}
+
+TEST_F(PhysicsTest, LayerMatrixCanKeepLayersApart) {
+  GameObject& zone = Zone("zone", {0, 0}, {1, 1});
+  GameObject& item = Box("item", {0.5f, 0}, {1, 1}, std::nullopt, true);
+  item.SetLayer(8);
+  zone.SetLayer(15);
+  PhysicsWorld& world = PhysicsWorld::Of(scene);
+  world.SetLayerCollision(15, 8, false);
+  EXPECT_FALSE(world.LayersCollide(8, 15));
+  Steps(2);
+  EXPECT_TRUE(Take().empty());
+  world.SetLayerCollision(8, 15, true);
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"zone: trigger enter item"}));
+  LogCapture capture;
+  world.SetLayerCollision(32, 0, false);
+  EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+}
