@@ -211,10 +211,8 @@ void GameMap::LoadBackground() {
 // ---------------------------------------------------------------- clearing
 
 void GameMap::ResetMap() {
-  eng::ObjectPool& pool = Pool();
-  // Always the last child: recycling from the back keeps clearing linear in the object count.
-  for (int n = GameMapTransform->ChildCount(); n > 0 && GameMapTransform->ChildCount() > 0; --n)
-    pool.Recycle(GameMapTransform->GetChild(GameMapTransform->ChildCount() - 1)->gameObject());
+  // Last child first: recycling from the back keeps clearing linear in the object count.
+  Pool().RecycleChildren(*GameMapTransform);
 }
 
 void GameMap::RemoveBoss() {}

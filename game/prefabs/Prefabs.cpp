@@ -48,9 +48,13 @@ eng::GameObject& BuildBlock(eng::Scene& scene) {
 }  // namespace
 
 void RegisterPrefabs(eng::TemplateRegistry& registry) {
-  registry.Register("Prefabs", "TilePrefab", BuildTile);
-  registry.Register("Prefabs", "ColliderPrefab", BuildGroundPolygon);
-  registry.Register("Prefabs", "BlockPrefabs", BuildBlock);
+  const std::pair<const char*, eng::TemplateRegistry::Builder> templates[] = {
+      {"TilePrefab", BuildTile},
+      {"ColliderPrefab", BuildGroundPolygon},
+      {"BlockPrefabs", BuildBlock},
+  };
+  for (const auto& [name, build] : templates)
+    if (!registry.Find(name)) registry.Register("Prefabs", name, build);
 }
 
 }  // namespace lumbro

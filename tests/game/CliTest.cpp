@@ -15,7 +15,7 @@ struct Result {
   std::string out;
 };
 
-Result Run(const std::string& args) {
+Result RunLumbro(const std::string& args) {
   static const std::string userDir = [] {
     auto dir = std::filesystem::temp_directory_path() / ("lumbro-cli-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -51,34 +51,34 @@ TEST(CommandLine, ExitStatuses) {
       {"--frames", 2},
       {"--headless --frames 1", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(Run(c.args).status, c.status) << c.args;
+  for (const auto& c : cases) EXPECT_EQ(RunLumbro(c.args).status, c.status) << c.args;
   const std::string broken = WriteTemp("broken.json", "{\"width\": 3,");
-  EXPECT_EQ(Run("--headless --frames 5 --map " + broken).status, 3);
-  EXPECT_EQ(Run("--dump-level --map " + broken).status, 3);
-  EXPECT_EQ(Run("--headless --frames 1 --map /nonexistent/map.json").status, 3);
+  EXPECT_EQ(RunLumbro("--headless --frames 5 --map " + broken).status, 3);
+  EXPECT_EQ(RunLumbro("--dump-level --map " + broken).status, 3);
+  EXPECT_EQ(RunLumbro("--headless --frames 1 --map /nonexistent/map.json").status, 3);
   const std::string badScript = WriteTemp("bad.txt", "0 down left\nten up left\n");
-  EXPECT_EQ(Run("--headless --frames 1 --input " + badScript).status, 2);
+  EXPECT_EQ(RunLumbro("--headless --frames 1 --input " + badScript).status, 2);
 }
 
 TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
   const std::string script = WriteTemp("run.txt", "# run right, then jump\n0 down right\n90 press space\n");
-  const Result r = Run("--headless --frames 150 --trace --input " + script);
+  const Result r = RunLumbro("--headless --frames 150 --trace --input " + script);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(CountLines(r.out), 150);
   EXPECT_NE(r.out.find("{\"frame\":0,\"mode\":1,\"world\":1,\"level\":1,\"time\":300"), std::string::npos);
   for (const char* key : {"\"hero\":{\"x\":", "\"speed\":", "\"grounded\":", "\"camera\":{\"x\":", "\"halfWidth\":"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
-  const Result again = Run("--headless --frames 150 --trace --input " + script);
+  const Result again = RunLumbro("--headless --frames 150 --trace --input " + script);
   EXPECT_EQ(r.out, again.out) << "the same input gives the same run, frame for frame";
 }
 
 TEST(CommandLine, DumpStateAndDumpLevel) {
-  const Result state = Run("--headless --frames 10 --dump-state --mode troll --level 1");
+  const Result state = RunLumbro("--headless --frames 10 --dump-state --mode troll --level 1");
   ASSERT_EQ(state.status, 0);
   EXPECT_EQ(CountLines(state.out), 1);
   EXPECT_NE(state.out.find("\"mode\":2"), std::string::npos);
   EXPECT_NE(state.out.find("\"time\":500"), std::string::npos);
-  const Result level = Run("--dump-level --world 1 --level 2");
+  const Result level = RunLumbro("--dump-level --world 1 --level 2");
   ASSERT_EQ(level.status, 0);
   EXPECT_GT(CountLines(level.out), 100);
   EXPECT_NE(level.out.find("{\"template\":\"TilePrefab\""), std::string::npos);
@@ -89,7 +89,7 @@ TEST(CommandLine, DumpStateAndDumpLevel) {
 TEST(CommandLine, HeadlessScreenshot) {
   const std::string png = WriteTemp("shot.png", "");
   std::filesystem::remove(png);
-  ASSERT_EQ(Run("--headless --frames 30 --screenshot " + png).status, 0);
+  ASSERT_EQ(RunLumbro("--headless --frames 30 --screenshot " + png).status, 0);
   ASSERT_TRUE(std::filesystem::exists(png));
   std::ifstream f(png, std::ios::binary);
   char sig[8] = {};

@@ -185,8 +185,14 @@ TEST_F(HeroMotion, CameraStartsAtTheLeftEdgeForAHeroAtZero) {
   std::vector<std::string> rows = kFlat;
   rows[4] = "S" + std::string(79, '.');
   PlayMap(AsciiMap(rows));
+  const float start = world.camera->transform().Position().x;
+  EXPECT_FLOAT_EQ(start, world.manager->Cam_Width) << "placed at its left limit by the load";
+  Frames(1);
+  const float first = world.camera->transform().Position().x;
+  EXPECT_LT(first, start) << "the first target is the map's left bound";
+  EXPECT_GT(first, world.manager->MinX);
   Frames(120);
-  EXPECT_NEAR(world.camera->transform().Position().x, world.manager->MinX, 1e-3);
+  EXPECT_FLOAT_EQ(world.camera->transform().Position().x, first) << "and from then on it never scrolls back";
 }
 
 TEST_F(HeroMotion, SameInputSameRun) {

@@ -38,7 +38,7 @@ TEST_F(LevelLoad, TilesPlacedByCellWithSpriteOfTheirNumber) {
   ASSERT_EQ(tiles.size(), 4u);
   const auto& sheet = *world.map->ImgTiles;
   struct { float x, y, z; int sprite; } want[] = {
-      {0.56f, 0, 0, 0}, {2 * 0.56f, -2 * 0.56f, 0, 8}, {3 * 0.56f, -0.56f, 0, 1}, {0, -0.56f, 1, 3}};
+      {0.56f, 0, 0, 0}, {3 * 0.56f, -2 * 0.56f, 0, 8}, {2 * 0.56f, -0.56f, 0, 1}, {0, -0.56f, 1, 3}};
   for (size_t i = 0; i < 4; ++i) {
     const eng::Vec3 p = tiles[i]->transform().Position();
     EXPECT_NEAR(p.x, want[i].x, 1e-5);

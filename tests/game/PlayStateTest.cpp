@@ -44,6 +44,7 @@ TEST_F(PlayState, CoinAndScoreConversionsByMode) {
     mc().Coin = c.coin;
     mc().Score = c.score;
     mc().Live = c.live;
+    mc().UpdateTopBar();
     if (c.addCoin) mc().AddCoin(c.addCoin);
     if (c.addScore) mc().AddScore(c.addScore);
     EXPECT_EQ(mc().Coin, c.wantCoin);
