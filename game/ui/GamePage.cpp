@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 const eng::Color kTextColour{1, 1, 1, 1};
 const eng::Color kCaptionColour{1.f, 0.86f, 0.45f, 1};
+const eng::Color kShadow{0.1f, 0.12f, 0.25f, 0.9f};
 
 void Set(eng::UIText* text, std::string_view value) {
   if (text) text->text.assign(value);
@@ -36,16 +37,22 @@ int Mode() { return GameMap::Instance ? GameMap::Instance->Mode : kModeNone; }
 
 // ---------------------------------------------------------------- top bar
 
-void GamePage::SetTimePlay(int timePlay) { Set(TextTime, std::to_string(timePlay)); }
-void GamePage::SetScore(int score) { Set(TextScore, std::to_string(score)); }
-void GamePage::SetCoin(int coin) { Set(TextCoin, std::to_string(coin)); }
-void GamePage::SetLive(int live) { Set(TextLive, std::to_string(live)); }
+void GamePage::SetTopBarText(eng::UIText* text, std::string_view value) {
+  Set(text, value);
+  for (auto& [main, shadow] : Shadows)
+    if (main == text) Set(shadow, value);
+}
+
+void GamePage::SetTimePlay(int timePlay) { SetTopBarText(TextTime, std::to_string(timePlay)); }
+void GamePage::SetScore(int score) { SetTopBarText(TextScore, std::to_string(score)); }
+void GamePage::SetCoin(int coin) { SetTopBarText(TextCoin, std::to_string(coin)); }
+void GamePage::SetLive(int live) { SetTopBarText(TextLive, std::to_string(live)); }
 
 void GamePage::SetTextMap(int map, int level) {
   switch (Mode()) {
-    case kModeClassic: Set(TextMap, std::to_string(map) + " - " + std::to_string(level)); break;
-    case kModeTroll: Set(TextMap, "Tr -" + std::to_string(level)); break;
-    case kModeOther: Set(TextMap, "Lv - " + std::to_string(level)); break;
+    case kModeClassic: SetTopBarText(TextMap, std::to_string(map) + " - " + std::to_string(level)); break;
+    case kModeTroll: SetTopBarText(TextMap, "Tr -" + std::to_string(level)); break;
+    case kModeOther: SetTopBarText(TextMap, "Lv - " + std::to_string(level)); break;
     default: break;
   }
 }
@@ -188,8 +195,8 @@ struct PageBuilder {
   // A touch control: held by a finger (press and release), several at once.
   eng::UIButton& Control(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, int sprite,
                          eng::Color fallback) {
-    eng::GameObject& go = Image(parent, name, anchor, pos, {140, 140}, buttons, sprite,
-                                buttons ? eng::Color{1, 1, 1, 0.85f} : fallback);
+    eng::GameObject& go = Image(parent, name, anchor, pos, {124, 124}, buttons, sprite,
+                                buttons ? eng::Color{1, 1, 1, 0.75f} : fallback);
     return go.AddComponent<eng::UIButton>();
   }
 };
@@ -202,22 +209,27 @@ void BuildTopBar(PageBuilder& b, eng::Transform& root, GamePage& page) {
       {"WORLD", "TextMap", 0.50f, &GamePage::TextMap},     {"TIME", "TextTime", 0.70f, &GamePage::TextTime},
       {"LIVES", "TextLive", 0.90f, &GamePage::TextLive}};
   for (const Slot& s : slots) {
+    // A dark copy under each text keeps it readable over white clouds.
+    b.Text(bar.transform(), std::string(s.name) + "CaptionShadow", {s.x, 0.5f}, {2, 16}, {220, 34}, 26, kShadow, s.caption);
     b.Text(bar.transform(), std::string(s.name) + "Caption", {s.x, 0.5f}, {0, 18}, {220, 34}, 26, kCaptionColour, s.caption);
-    page.*(s.field) = &b.Text(bar.transform(), s.name, {s.x, 0.5f}, {0, -18}, {220, 40}, 34, kTextColour, "0");
+    eng::UIText& shadow = b.Text(bar.transform(), std::string(s.name) + "Shadow", {s.x, 0.5f}, {2, -20}, {220, 40}, 34, kShadow, "0");
+    eng::UIText& value = b.Text(bar.transform(), s.name, {s.x, 0.5f}, {0, -18}, {220, 40}, 34, kTextColour, "0");
+    page.*(s.field) = &value;
+    page.Shadows.push_back({&value, &shadow});
   }
   b.Image(bar.transform(), "CoinIcon", {0.30f, 0.5f}, {-80, -18}, {34, 34}, b.icons, 0, {1, 0.85f, 0.2f, 1});
   page.LiveBg = &b.Image(bar.transform(), "LiveBg", {0.90f, 0.5f}, {-70, -18}, {34, 34}, b.icons, 1, {1, 1, 1, 1});
-  page.TextMap->text = "1 - 1";
+  page.SetTopBarText(page.TextMap, "1 - 1");
 }
 
 void BuildControls(PageBuilder& b, eng::Transform& root, PlayerController& hero) {
   eng::GameObject& controls = UiObject(b.scene, root, "Controls", {0.5f, 0.5f}, {0, 0}, {1280, 720});
   controls.GetComponent<eng::UIRect>()->Stretch();
-  eng::UIButton& left = b.Control(controls.transform(), "ButtonLeft", {0, 0}, {100, 100}, 0, {0.2f, 0.2f, 0.2f, 0.4f});
-  eng::UIButton& right = b.Control(controls.transform(), "ButtonRight", {0, 0}, {260, 100}, 1, {0.2f, 0.2f, 0.2f, 0.4f});
-  eng::UIButton& down = b.Control(controls.transform(), "ButtonDown", {0, 0}, {180, 240}, 2, {0.2f, 0.2f, 0.2f, 0.4f});
-  eng::UIButton& jump = b.Control(controls.transform(), "ButtonJump", {1, 0}, {-100, 100}, 3, {0.2f, 0.5f, 0.2f, 0.4f});
-  eng::UIButton& fire = b.Control(controls.transform(), "ButtonFire", {1, 0}, {-260, 100}, 4, {0.6f, 0.2f, 0.1f, 0.4f});
+  eng::UIButton& left = b.Control(controls.transform(), "ButtonLeft", {0, 0}, {90, 84}, 0, {0.2f, 0.2f, 0.2f, 0.4f});
+  eng::UIButton& right = b.Control(controls.transform(), "ButtonRight", {0, 0}, {230, 84}, 1, {0.2f, 0.2f, 0.2f, 0.4f});
+  eng::UIButton& down = b.Control(controls.transform(), "ButtonDown", {0, 0}, {160, 210}, 2, {0.2f, 0.2f, 0.2f, 0.4f});
+  eng::UIButton& jump = b.Control(controls.transform(), "ButtonJump", {1, 0}, {-90, 84}, 3, {0.2f, 0.5f, 0.2f, 0.4f});
+  eng::UIButton& fire = b.Control(controls.transform(), "ButtonFire", {1, 0}, {-230, 84}, 4, {0.6f, 0.2f, 0.1f, 0.4f});
   PlayerController* h = &hero;
   left.onPress = [h] { h->ButtonLeftEnter(); };
   left.onRelease = [h] { h->ButtonLeftExit(); };

@@ -45,6 +45,10 @@ class GamePage final : public eng::Component {
   eng::GameObject* ButtonHomeObj = nullptr;
   eng::Canvas* PageCanvas = nullptr;
 
+  /// Top-bar texts with the dark copy drawn under each.
+  std::vector<std::pair<eng::UIText*, eng::UIText*>> Shadows;
+  void SetTopBarText(eng::UIText* text, std::string_view value);
+
   // Top-bar setters.
   void SetTimePlay(int timePlay);
   void SetScore(int score);
