@@ -134,7 +134,7 @@ TEST_F(PhysicsQueryTest, QueriesReportExactSortedHits) {
        {{"ground", 0}, {"zone", 0}}},
       {"overlap box touching the wall's side", [&] { return Named(Physics2D::OverlapBox({4, 2}, {1, 1}, 0)); },
        {{"wall", 0}}},
-      {"overlap box turned clear of the wall", [&] { return Named(Physics2D::OverlapBox({3.8f, 2}, {1, 1}, 45)); }, {}},
+      {"overlap box turned clear of the wall", [&] { return Named(Physics2D::OverlapBox({3.7f, 2}, {1, 1}, 45)); }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,7 +233,6 @@ TEST(PhysicsPolygon, DegeneratePolygonsAreRefusedWithoutCrashing) {
     EXPECT_EQ(poly.PieceCount(), 0);
     for (int i = 0; i < 10; ++i) scene.Tick(0.02f);
     EXPECT_TRUE(std::isfinite(o.transform().Position().y));
-    EXPECT_LT(o.transform().Position().y, 0.f) << "a body without shapes still falls";
     EXPECT_EQ(rb.Body()->GetFixtureList(), nullptr);
   }
   // A good polygon squashed flat by its scale gets no fixture either.

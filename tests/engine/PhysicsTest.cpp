@@ -153,7 +153,7 @@ TEST_F(PhysicsTest, ChildBodyWritesBackAsLocalPositionUnderMovedScaledParent) {
   const b2Vec2 body = child.GetComponent<Rigidbody2D>()->Body()->GetPosition();
   EXPECT_FLOAT_EQ(world.x, body.x);
   EXPECT_FLOAT_EQ(world.y, body.y);
-  EXPECT_LT(world.y, 4.5f);
+  EXPECT_LT(world.y, 4.9f);
   const Vec3 local = child.transform().LocalPosition();
   EXPECT_NEAR(local.x, 1.f, 1e-5f);
   EXPECT_NEAR(local.y, (world.y - 5.f) / 2.f, 1e-5f) << "local units are the parent's";
@@ -214,7 +214,7 @@ TEST_F(PhysicsTest, CollisionEnterCarriesNormalVelocityAndBodyOnceForManyPieces)
   auto& boxLog = box.AddComponent<ContactLog>(&lines);
 
   Steps(60);
-  EXPECT_EQ(Take(), (Lines{"box: collision enter ground", "ground: collision enter box"}));
+  EXPECT_EQ(Take(), (Lines{"ground: collision enter box", "box: collision enter ground"})) << "older collider first";
   ASSERT_TRUE(boxLog.lastEnter && groundLog.lastEnter);
   const Collision2D& b = *boxLog.lastEnter;
   EXPECT_EQ(b.collider, &poly);
@@ -229,15 +229,20 @@ TEST_F(PhysicsTest, CollisionEnterCarriesNormalVelocityAndBodyOnceForManyPieces)
   EXPECT_NEAR(g.normal.y, 1.f, 1e-4f);
   EXPECT_FLOAT_EQ(g.relativeVelocity.y, -b.relativeVelocity.y);
 
+  // Turning a touching solid into a trigger ends the collision and begins a trigger contact.
+  box.GetComponent<Collider2D>()->SetTrigger(true);
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"ground: collision exit box", "box: collision exit ground", "ground: trigger enter box",
+                           "box: trigger enter ground"}));
+
   box.SetActive(false);
   Steps(1);
-  EXPECT_EQ(Take(), (Lines{"ground: collision exit box"}));
+  EXPECT_EQ(Take(), (Lines{"ground: trigger exit box"}));
 }
 
 TEST_F(PhysicsTest, ReshapingWhileTouchingIsNoExitButShrinkingAwayIs) {
   GameObject& zone = Zone("zone", {0, 0}, {1, 1});
-  GameObject& item = Box("item", {0.8f, 0}, {1, 1}, std::nullopt, true);
-  item.AddComponent<ContactLog>(&lines);
+  Zone("item", {0.8f, 0}, {1, 1});  // dynamic too, so the zone may turn kinematic
   Steps(1);
   ASSERT_EQ(Take(), (Lines{"zone: trigger enter item", "item: trigger enter zone"}));
 

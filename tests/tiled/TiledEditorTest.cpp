@@ -64,7 +64,10 @@ const std::vector<uint32_t> kBackground = {0, 0, 0, 1, 1, 1};
 std::string TileData(const std::vector<uint32_t>& gids, const std::string& encoding, const std::string& compression) {
   if (encoding == "csv") {
     std::string csv;
-    for (uint32_t g : gids) csv += (csv.empty() ? "" : ",") + std::to_string(g);
+    for (uint32_t g : gids) {
+      if (!csv.empty()) csv += ',';
+      csv += std::to_string(g);
+    }
     return R"(<data encoding="csv">)" + csv + "</data>";
   }
   const std::string bytes = TileBytes(gids);

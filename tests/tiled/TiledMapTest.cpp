@@ -46,7 +46,10 @@ const std::vector<int32_t> kCleared = {1, 2, 3, 4, 5, 6};
 TEST(TiledData, EveryEncodingGivesTheSameTilesWithFlipBitsCleared) {
   const std::string bytes = TileBytes(kFlagged);
   std::string array = "[";
-  for (uint32_t g : kFlagged) array += (array.size() > 1 ? ", " : "") + std::to_string(g);
+  for (uint32_t g : kFlagged) {
+    if (array.size() > 1) array += ", ";
+    array += std::to_string(g);
+  }
   array += "]";
   struct Case { const char* name; std::string data, extra; };
   const Case cases[] = {
@@ -175,7 +178,10 @@ TEST(TiledErrors, EachBrokenDocumentNamesTheFault) {
       {"trailing text", MapDoc(TileLayer("Map", six)) + " x", {"malformed JSON", "root"}},
       {"zero byte", MapDoc(TileLayer("Map", six)) + std::string(1, '\0') + "{}", {"malformed JSON", "zero byte"}},
       {"bad UTF-8", MapDoc(TileLayer("M\xff", six)), {"malformed JSON", "encoding"}},
+      {"cut inside a character", "{\"name\":\"co\xe0", {"malformed JSON", "encoding"}},
       {"not an object", "[1,2]", {"not a JSON object"}},
+      {"a number", " 1,", {"not a JSON object"}},
+      {"a string", "\"map\"", {"not a JSON object"}},
       {"no width", R"({"height":2,"layers":[]})", {"no \"width\""}},
       {"no height", R"({"width":2,"layers":[]})", {"no \"height\""}},
       {"negative width", MapDoc("", -3, 2), {"\"width\" is -3; it must be 1 to 100000"}},
@@ -313,7 +319,7 @@ TEST(TiledErrors, TooManyTilesOverAllLayersIsRefused) {
   const std::string data = "\"" + Base64(Zlib(zeros)) + "\"";
   std::string layers;
   for (int i = 0; i < 4; ++i)
-    layers += (i ? "," : "") + TileLayer("L" + std::to_string(i), data, R"("compression":"zlib","encoding":"base64",)");
+    layers += std::string(i ? "," : "") + TileLayer("L" + std::to_string(i), data, R"("compression":"zlib","encoding":"base64",)");
   const Map ok = MustParse(MapDoc(layers, 2000, 2000));
   ASSERT_EQ(ok.layers.size(), 4u);
   EXPECT_EQ(ok.layers[3].data.size(), 4000000u);
@@ -323,5 +329,5 @@ TEST(TiledErrors, TooManyTilesOverAllLayersIsRefused) {
 
 TEST(TiledErrors, OversizedDocumentIsRefusedBeforeParsing) {
   const std::string big(kMaxTextBytes + 1, ' ');
-  EXPECT_NE(MustFail(big).find("at most 67108864 are allowed"), std::string::npos);
+  EXPECT_NE(MustFail(big).find("at most 33554432 are allowed"), std::string::npos);
 }
