@@ -1,16 +1,21 @@
-// How long a large map takes to read, and why the reader uses RapidJSON's event reader.
+// How long a large map takes to read, and the comparison behind the reader's JSON library.
 //
 // The map is made here: 500 x 80 tiles with the four classic tile layers and three more, plus
-// ground polygons, pipes, coins, enemies and boxes, laid out the way Tiled writes it (about 4 MB).
-// Each JSON library is measured twice: parsing alone, and parsing plus reading the same fields
-// into eng::tiled::Map, which is the work a level load pays for.
+// ground polygons, pipes, coins, enemies and boxes, laid out the way Tiled writes it (about 4 MB,
+// far beyond the levels we ship). Each library is measured parsing alone and parsing plus reading
+// the same fields into eng::tiled::Map, the work a level load pays for.
+//
+// simdjson's DOM is the fastest with a parser kept between loads and about even with RapidJSON
+// when each load makes its own, but it reports no position for a syntax error; its on-demand
+// reader does not validate what it skips. The map reader streams RapidJSON's events (iterative, so
+// no nesting can overflow the stack), which gives error offsets and numbers as written.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <simdjson.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <random>
@@ -66,9 +71,9 @@ class MapWriter final {
     for (const char* name : tileLayers) TileLayer(name, id++);
     ObjectLayer("Collider", id++, 1500, [this](int i) { Polygon(i); });
     ObjectLayer("Chui ong", id++, 200, [this](int i) { Pipe(i); });
-    ObjectLayer("coins", id++, 3000, [this](int i) { Point(i, {}); });
-    ObjectLayer("enemies", id++, 800, [this](int i) { Point(i, kEnemies[i % 4]); });
-    ObjectLayer("physics", id++, 1200, [this](int i) { Box(i); });
+    ObjectLayer("coins", id++, 2000, [this](int i) { Point(i, {}); });
+    ObjectLayer("enemies", id++, 700, [this](int i) { Point(i, kEnemies[i % 4]); });
+    ObjectLayer("physics", id++, 1000, [this](int i) { Box(i); });
     ObjectLayer("bonus_blocks", id++, 600, [this](int i) { Point(i, "coin"); });
     text.pop_back();  // the last layer's comma
     text += "],\n \"nextlayerid\":" + std::to_string(id) + ",\n \"orientation\":\"orthogonal\",\n"
@@ -98,7 +103,10 @@ class MapWriter final {
               "\",\n         \"encoding\":\"base64\",\n";
     } else {
       text += "         \"data\":[";
-      for (size_t i = 0; i < tiles.size(); ++i) text += (i ? ", " : "") + std::to_string(tiles[i]);
+      for (size_t i = 0; i < tiles.size(); ++i) {
+        if (i) text += ", ";
+        text += std::to_string(tiles[i]);
+      }
       text += "],\n";
     }
     text += "         \"height\":80,\n         \"id\":" + std::to_string(id) + ",\n         \"name\":\"" + name +
@@ -187,6 +195,13 @@ const std::string& ZlibMap() {
   return text;
 }
 
+// Timings on a shared machine wander; the fastest of several runs is the figure to compare.
+void Setup(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
+}
+
 void Report(benchmark::State& state, const std::string& text, const Map& map) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
@@ -210,25 +225,27 @@ void BM_Reader(benchmark::State& state, const std::string& text) {
   }
   Report(state, text, map);
 }
-BENCHMARK_CAPTURE(BM_Reader, array_data, ArrayMap())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Reader, base64_zlib, ZlibMap())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reader, array_data, ArrayMap())->Apply(Setup);
+BENCHMARK_CAPTURE(BM_Reader, base64_zlib, ZlibMap())->Apply(Setup);
 
 // ---- RapidJSON ----------------------------------------------------------------------------
 
-// The floor of the event reader the map reader is built on: parse and validate, build nothing.
+// The floor of the map reader: the same events with the same settings, and a handler that builds
+// nothing.
 void BM_RapidJson_Events_Parse(benchmark::State& state) {
   const std::string& text = ArrayMap();
   for (auto _ : state) {
     rapidjson::BaseReaderHandler<> handler;
     rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(text.data(), text.size());
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
-                                rapidjson::kParseValidateEncodingFlag;
+    std::string buffer = text;
+    rapidjson::InsituStringStream stream(buffer.data());
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+                                rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
     if (reader.Parse<kFlags>(stream, handler).IsError()) state.SkipWithError("parse");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_RapidJson_Events_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidJson_Events_Parse)->Apply(Setup);
 
 void ReadObject(const rapidjson::Value& o, eng::tiled::Object& out) {
   for (auto it = o.MemberBegin(); it != o.MemberEnd(); ++it) {
@@ -280,7 +297,7 @@ void BM_RapidJson_Dom_Parse(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_RapidJson_Dom_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidJson_Dom_Parse)->Apply(Setup);
 
 void BM_RapidJson_Dom_ParseAndRead(benchmark::State& state) {
   const std::string& text = ArrayMap();
@@ -297,7 +314,7 @@ void BM_RapidJson_Dom_ParseAndRead(benchmark::State& state) {
   }
   Report(state, text, map);
 }
-BENCHMARK(BM_RapidJson_Dom_ParseAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidJson_Dom_ParseAndRead)->Apply(Setup);
 
 // ---- simdjson -----------------------------------------------------------------------------
 
@@ -361,8 +378,8 @@ void BM_Simdjson_Dom_Parse(benchmark::State& state, bool freshParser) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK_CAPTURE(BM_Simdjson_Dom_Parse, parser_kept, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Simdjson_Dom_Parse, parser_per_load, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Simdjson_Dom_Parse, parser_kept, false)->Apply(Setup);
+BENCHMARK_CAPTURE(BM_Simdjson_Dom_Parse, parser_per_load, true)->Apply(Setup);
 
 void BM_Simdjson_Dom_ParseAndRead(benchmark::State& state, bool freshParser) {
   const std::string& text = ArrayMap();
@@ -385,8 +402,8 @@ void BM_Simdjson_Dom_ParseAndRead(benchmark::State& state, bool freshParser) {
   }
   Report(state, text, map);
 }
-BENCHMARK_CAPTURE(BM_Simdjson_Dom_ParseAndRead, parser_kept, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Simdjson_Dom_ParseAndRead, parser_per_load, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Simdjson_Dom_ParseAndRead, parser_kept, false)->Apply(Setup);
+BENCHMARK_CAPTURE(BM_Simdjson_Dom_ParseAndRead, parser_per_load, true)->Apply(Setup);
 
 // On-demand reads in document order, like the map reader, and can hand over a number's text; it
 // does not validate what it skips, which is why it is measured but not used.
@@ -466,7 +483,7 @@ void BM_Simdjson_OnDemand_ParseAndRead(benchmark::State& state) {
   }
   Report(state, text, map);
 }
-BENCHMARK(BM_Simdjson_OnDemand_ParseAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Simdjson_OnDemand_ParseAndRead)->Apply(Setup);
 
 }  // namespace
 
