@@ -135,7 +135,8 @@ int RunGame(const Options& o) {
   auto last = std::chrono::steady_clock::now();
   bool running = true, focused = true, fullscreen = o.fullscreen;
   long frame = 0;
-  for (; running && (o.frames < 0 || frame < o.frames); ++frame) {
+  const long frameLimit = o.frames >= 0 ? o.frames : (o.dumpLevel ? 0 : -1);  // -1: until closed
+  for (; running && (frameLimit < 0 || frame < frameLimit); ++frame) {
     input.BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -196,7 +197,7 @@ int RunGame(const Options& o) {
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   if (!o.screenshot.empty()) {
-    if (headless) Draw(*platform.graphics, scene, w);
+    Draw(*platform.graphics, scene, w);  // a presented back buffer is undefined: draw again
     if (!platform.graphics->SaveScreenshot(o.screenshot)) return 1;
   }
   std::fflush(stdout);

@@ -1,4 +1,5 @@
-// Scene queries (exact distances, touching at the start, sorting, masks) and polygon shapes.
+// Scene queries (distances to the shapes Box2D collides, touching at the start, sorting, masks)
+// and polygon shapes.
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ using namespace eng;
 
 namespace {
 constexpr int kGround = 8, kZone = 15;
+// Box2D's polygon skin (b2_polygonRadius): queries see boxes and polygons this much larger.
+constexpr float kSkin = 0.01f;
 constexpr Vec2 kDown{0, -1}, kRight{1, 0};
 
 struct Hit {
@@ -49,7 +52,8 @@ void ExpectHits(const Hits& got, const Hits& want) {
   }
 }
 
-// ground: top at y = 0 from x = -10 to 10; wall: x 4.5 to 5.5, up to y = 4; zone: a trigger,
+// Outlines (skins come on top): ground: top at y = 0 from x = -10 to 10; wall: x 4.5 to 5.5,
+// up to y = 4; zone: a trigger,
 // x 2 to 3; ball: circle of radius 0.5 at (-3, 0.5). "hidden" (inactive object) and "off"
 // (disabled collider) lie on the same line as the zone and must never be reported.
 class PhysicsQueryTest : public ::testing::Test {
@@ -88,40 +92,43 @@ TEST_F(PhysicsQueryTest, QueriesReportExactSortedHits) {
     Hits want;
   };
   const Case cases[] = {
-      {"ray down onto the ground", [&] { return Named(Physics2D::Raycast({0, 5}, kDown, 10)); }, {{"ground", 5}}},
-      {"ray direction need not be a unit", [&] { return Named(Physics2D::Raycast({0, 5}, {0, -3}, 10)); }, {{"ground", 5}}},
-      {"ray a little short", [&] { return Named(Physics2D::Raycast({0, 5}, kDown, 4.9f)); }, {}},
+      {"ray down onto the ground", [&] { return Named(Physics2D::Raycast({0, 5}, kDown, 10)); }, {{"ground", 5 - kSkin}}},
+      {"ray direction need not be a unit", [&] { return Named(Physics2D::Raycast({0, 5}, {0, -3}, 10)); },
+       {{"ground", 5 - kSkin}}},
+      {"ray a little short", [&] { return Named(Physics2D::Raycast({0, 5}, kDown, 4.98f)); }, {}},
       {"all hits sorted; trigger in; inactive and disabled out",
        [&] { Physics2D::RaycastAll({0, 0.5f}, kRight, 10, all, hits); return Named(hits); },
-       {{"zone", 2}, {"wall", 4.5f}}},
+       {{"zone", 2 - kSkin}, {"wall", 4.5f - kSkin}}},
       {"mask: ground only", [&] { Physics2D::RaycastAll({0, 0.5f}, kRight, 10, ground, hits); return Named(hits); },
-       {{"wall", 4.5f}}},
-      {"mask: zone only", [&] { return Named(Physics2D::Raycast({0, 0.5f}, kRight, 10, zone)); }, {{"zone", 2}}},
+       {{"wall", 4.5f - kSkin}}},
+      {"mask: zone only", [&] { return Named(Physics2D::Raycast({0, 0.5f}, kRight, 10, zone)); }, {{"zone", 2 - kSkin}}},
       {"ray starting inside", [&] { return Named(Physics2D::Raycast({0, -1}, kDown, 5)); }, {{"ground", 0}}},
       {"zero-length ray inside is a point test", [&] { return Named(Physics2D::Raycast({0, -1}, kRight, 0)); },
        {{"ground", 0}}},
-      {"zero-length ray on the surface", [&] { return Named(Physics2D::Raycast({0, 0}, {0, 0}, 3)); }, {{"ground", 0}}},
-      {"zero-length ray outside", [&] { return Named(Physics2D::Raycast({0, 1}, kRight, 0)); }, {}},
+      {"zero-length ray in the skin", [&] { return Named(Physics2D::Raycast({0, kSkin}, {0, 0}, 3)); },
+       {{"ground", 0}}},
+      {"zero-length ray outside", [&] { return Named(Physics2D::Raycast({0, 1.5f * kSkin}, kRight, 0)); }, {}},
       {"ground probe exactly on the ground",
        [&] { return Named(Physics2D::BoxCast({0, probeHalf}, {0.5f, 0.01f}, 0, kDown, 0.1f)); }, {{"ground", 0}}},
-      {"ground probe 2 cm up: exact shapes, no skin",
-       [&] { return Named(Physics2D::BoxCast({0, 0.02f + probeHalf}, {0.5f, 0.01f}, 0, kDown, 0.1f, ground)); },
-       {{"ground", 0.02f}}},
+      {"ground probe from where Box2D rests a box on the ground (1.5 cm up)",
+       [&] { return Named(Physics2D::BoxCast({0, 0.015f + probeHalf}, {0.5f, 0.01f}, 0, kDown, 0.1f, ground)); },
+       {{"ground", 0.015f - kSkin}}},
       {"box cast from inside", [&] { return Named(Physics2D::BoxCast({0, -0.5f}, {1, 1}, 0, kDown, 1)); },
        {{"ground", 0}}},
       {"box cast all sideways, sorted",
        [&] { Physics2D::BoxCastAll({0, 0.5f}, {0.5f, 0.5f}, 0, kRight, 10, all, hits); return Named(hits); },
-       {{"zone", 1.75f}, {"wall", 4.25f}}},
+       {{"zone", 1.75f - kSkin}, {"wall", 4.25f - kSkin}}},
       {"box cast resting on the ground touches it at 0",
        [&] { Physics2D::BoxCastAll({0, 0.5f}, {1, 1}, 0, kRight, 10, all, hits); return Named(hits); },
-       {{"ground", 0}, {"zone", 1.5f}, {"wall", 4}}},
+       {{"ground", 0}, {"zone", 1.5f - kSkin}, {"wall", 4 - kSkin}}},
       {"rotated box cast leads with its corner",
-       [&] { return Named(Physics2D::BoxCast({0, 2}, {1, 1}, 45, kDown, 5)); }, {{"ground", 2 - diagonal}}},
+       [&] { return Named(Physics2D::BoxCast({0, 2}, {1, 1}, 45, kDown, 5)); }, {{"ground", 2 - diagonal - kSkin}}},
       {"box cast passing over the wall", [&] { return Named(Physics2D::BoxCast({0, 4.6f}, {1, 1}, 0, kRight, 10)); }, {}},
-      {"circle cast down", [&] { return Named(Physics2D::CircleCast({0, 3}, 0.5f, kDown, 5)); }, {{"ground", 2.5f}}},
-      {"circle cast all over the ball",
+      {"circle cast down", [&] { return Named(Physics2D::CircleCast({0, 3}, 0.5f, kDown, 5)); },
+       {{"ground", 2.5f - kSkin}}},
+      {"circle cast all over the ball (circles have no skin)",
        [&] { Physics2D::CircleCastAll({-3, 3}, 0.5f, kDown, 5, all, hits); return Named(hits); },
-       {{"ball", 1.5f}, {"ground", 2.5f}}},
+       {{"ball", 1.5f}, {"ground", 2.5f - kSkin}}},
       {"overlap point in the trigger", [&] { return Named(Physics2D::OverlapPoint({2.5f, 0.5f})); }, {{"zone", 0}}},
       {"overlap point in an inactive object", [&] { return Named(Physics2D::OverlapPoint({1.5f, 0.5f})); }, {}},
       {"overlap circle all, creation order",
@@ -149,8 +156,11 @@ TEST_F(PhysicsQueryTest, HitsCarrySurfaceNormalsAndPoints) {
     Vec2 point, normal;
   };
   const Case cases[] = {
-      {"ray onto the ground", Physics2D::Raycast({1, 5}, kDown, 10), {1, 0}, {0, 1}},
-      {"box onto the wall's side", Physics2D::BoxCast({0, 2}, {1, 1}, 0, kRight, 10), {4.5f, 2}, {-1, 0}},
+      {"ray onto the ground", Physics2D::Raycast({1, 5}, kDown, 10), {1, kSkin}, {0, 1}},
+      {"box onto the wall's side", Physics2D::BoxCast({0, 2}, {1, 1}, 0, kRight, 10), {4.5f - kSkin, 2}, {-1, 0}},
+      // The skin rounds corners: 60 degrees round the corner at (4.5, 4).
+      {"ray onto the wall's rounded corner", Physics2D::Raycast({4.5f - kSkin / 2, 5}, kDown, 2),
+       {4.5f - kSkin / 2, 4 + kSkin * std::sqrt(0.75f)}, {-0.5f, std::sqrt(0.75f)}},
       {"circle onto the ball's top", Physics2D::CircleCast({-3, 3}, 0.5f, kDown, 5), {-3, 1}, {0, 1}},
       {"starting inside: the origin, against the direction", Physics2D::Raycast({0, -1}, kRight, 5), {0, -1}, {-1, 0}},
   };
@@ -163,7 +173,7 @@ TEST_F(PhysicsQueryTest, HitsCarrySurfaceNormalsAndPoints) {
     EXPECT_NEAR(c.hit.point.y, c.point.y, 1e-3f);
   }
   const RaycastHit2D half = Physics2D::Raycast({0, 5}, kDown, 10);
-  EXPECT_NEAR(half.fraction, 0.5f, 1e-5f);
+  EXPECT_NEAR(half.fraction, (5 - kSkin) / 10, 1e-5f);
 }
 
 TEST_F(PhysicsQueryTest, BadArgumentsAreErrorsNotHits) {
@@ -196,7 +206,7 @@ TEST(PhysicsPolygon, ConcaveShapeCollidesAsItselfNotItsHull) {
     EXPECT_EQ(Physics2D::OverlapPoint({0.5f, 3.5f}), &poly);
     EXPECT_EQ(Physics2D::OverlapPoint({3.5f, 0.5f}), &poly);
     EXPECT_EQ(Physics2D::OverlapPoint({3, 3}), nullptr) << "inside the hull, outside the L";
-    EXPECT_NEAR(Physics2D::Raycast({3, 3}, kDown, 5).distance, 2.f, 1e-4f);
+    EXPECT_NEAR(Physics2D::Raycast({3, 3}, kDown, 5).distance, 2.f - kSkin, 2e-4f);
     const Bounds b = poly.GetBounds();
     EXPECT_EQ(b.center, (Vec2{2, 2}));
     EXPECT_EQ(b.size, (Vec2{4, 4}));

@@ -17,7 +17,7 @@ namespace {
 // 1/16 s is exact in binary: 8 frames at 8 fps end exactly on a frame boundary.
 constexpr float kStep = 1.f / 16.f;
 
-struct AnimationFixture : ::testing::Test {
+struct RenderAnimationFixture : ::testing::Test {
   Scene scene;
   std::shared_ptr<Texture> texture = std::make_shared<Texture>(SDL_CreateRGBSurfaceWithFormat(0, 8, 1, 32, SDL_PIXELFORMAT_RGBA32));
   SpriteSheet sheet;
@@ -26,7 +26,7 @@ struct AnimationFixture : ::testing::Test {
   SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
   SpriteAnimation& anim = object.AddComponent<SpriteAnimation>();
 
-  AnimationFixture() {
+  RenderAnimationFixture() {
     sheet.texture = texture;
     for (int i = 0; i < 8; ++i) sheet.sprites.push_back({texture.get(), {i, 0, 1, 1}, {0.5f, 0.5f}, 100});
     set.sheet = &sheet;
@@ -42,7 +42,7 @@ struct AnimationFixture : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(AnimationFixture, PlayingTheCurrentNameKeepsItRunning) {
+TEST_F(RenderAnimationFixture, PlayingTheCurrentNameKeepsItRunning) {
   anim.Play("chay");
   EXPECT_EQ(Shown(), 0);  // the first frame shows at once
   Run(0.25f);
@@ -60,7 +60,7 @@ TEST_F(AnimationFixture, PlayingTheCurrentNameKeepsItRunning) {
   EXPECT_EQ(anim.Current(), "nhay  xuong");
 }
 
-TEST_F(AnimationFixture, NonLoopingClipStopsOnItsLastFrameAndCompletesOnce) {
+TEST_F(RenderAnimationFixture, NonLoopingClipStopsOnItsLastFrameAndCompletesOnce) {
   std::vector<std::string> completed;
   anim.onComplete = [&](const std::string& name) { completed.push_back(name); };
   anim.Play("nhay  xuong");
@@ -84,7 +84,7 @@ TEST_F(AnimationFixture, NonLoopingClipStopsOnItsLastFrameAndCompletesOnce) {
   EXPECT_EQ(completed, (std::vector<std::string>{"nhay  xuong", "chay"}));
 }
 
-TEST_F(AnimationFixture, FramesAdvanceByGameTimeTimesPlaySpeed) {
+TEST_F(RenderAnimationFixture, FramesAdvanceByGameTimeTimesPlaySpeed) {
   struct Case { float timeScale, sceneTimeScale; int frameAfterHalfASecond; };
   const Case cases[] = {{1, 1, 4}, {0.5f, 1, 2}, {1.5f, 1, 6}, {0, 1, 0}, {1, 0, 0}, {2, 0.5f, 4}};
   for (const Case& c : cases) {

@@ -426,3 +426,31 @@ TEST(RenderScreenshot, WritesAPngThatLoadsBack) {
   EXPECT_FALSE(g->SaveScreenshot("/nonexistent-dir/shot.png"));
   EXPECT_TRUE(log.Contains("/nonexistent-dir/shot.png"));
 }
+
+TEST(RenderWindow, DrawsAndReadsBackThroughTheWindowRenderer) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 80, 60, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    LogCapture log;  // the dummy driver has no accelerated renderer: the fallback says so
+    auto g = Graphics::ForWindow(window);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->Width(), 80);
+    EXPECT_EQ(g->Height(), 60);
+    g->Clear({0, 1, 0, 1});
+    const auto path = (std::filesystem::temp_directory_path() / ("lumbro-window-" + std::to_string(SDL_GetTicks64()) + ".png")).string();
+    ASSERT_TRUE(g->SaveScreenshot(path));
+    g->Present();
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(rgba->w, 80);
+    const auto* px = static_cast<const Uint8*>(rgba->pixels);
+    EXPECT_EQ((Rgba{px[0], px[1], px[2], px[3]}), kGreen);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(path);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

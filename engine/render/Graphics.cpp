@@ -1,0 +1,231 @@
+#include "engine/render/Graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+// SDL's software blitter cannot scale to more than 65535 pixels; far below that, a quad that
+// big is mostly off the target anyway.
+constexpr float kMaxBlit = 8192;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
+
+// Whole-pixel edges: two quads that share an edge in world space share it on screen too.
+bool SnapSpan(float pos, float size, float& outPos, float& outSize) {
+  const float a = std::round(pos), b = std::round(pos + size);
+  outPos = a;
+  outSize = b - a;
+  return outSize > 0;
+}
+}  // namespace
+
+std::unique_ptr<Graphics> Graphics::ForWindow(SDL_Window* window) {
+  if (!window) {
+    Log::Error("graphics: no window to draw into");
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) {
+    Log::Warning(std::string("graphics: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer) {
+    Log::Error(std::string("graphics: cannot create a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<Graphics> g(new Graphics());
+  g->m_renderer = renderer;
+  g->m_window = window;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  return g;
+}
+
+std::unique_ptr<Graphics> Graphics::Offscreen(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Log::Error("graphics: offscreen size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
+    return nullptr;
+  }
+  // ARGB8888: SDL's software blitter scales into it about twice as fast as into RGBA32.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    Log::Error(std::string("graphics: cannot make an offscreen surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    Log::Error(std::string("graphics: cannot make a software renderer: ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  std::unique_ptr<Graphics> g(new Graphics());
+  g->m_renderer = renderer;
+  g->m_offscreen = surface;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  return g;
+}
+
+Graphics::~Graphics() {
+  if (m_renderer) {
+    Texture::ForgetRenderer(m_renderer);
+    SDL_DestroyRenderer(m_renderer);
+  }
+  if (m_offscreen) SDL_FreeSurface(m_offscreen);
+}
+
+int Graphics::Width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(m_renderer, &w, &h);
+  return w;
+}
+
+int Graphics::Height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(m_renderer, &w, &h);
+  return h;
+}
+
+void Graphics::Clear(Color c) {
+  SDL_SetRenderDrawColor(m_renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+  SDL_RenderClear(m_renderer);
+}
+
+void Graphics::DrawTexture(const Texture& texture, const RectI& src, const Vec2& dstPos, const Vec2& dstSize,
+                           bool flipX, bool flipY, Color tint, float rotation) {
+  if (src.w <= 0 || src.h <= 0 || tint.a <= 0.f) return;
+  SDL_FRect dst{dstPos.x, dstPos.y, dstSize.x, dstSize.y};
+  // A negative size mirrors the quad in place.
+  if (dst.w < 0) { dst.x += dst.w; dst.w = -dst.w; flipX = !flipX; }
+  if (dst.h < 0) { dst.y += dst.h; dst.h = -dst.h; flipY = !flipY; }
+  if (rotation == 0.f) {
+    if (!SnapSpan(dst.x, dst.w, dst.x, dst.w) || !SnapSpan(dst.y, dst.h, dst.y, dst.h)) return;
+  } else if (dst.w <= 0 || dst.h <= 0) {
+    return;
+  }
+  SDL_Texture* gpu = texture.ForRenderer(m_renderer);
+  if (!gpu) return;
+  SDL_SetTextureColorMod(gpu, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+  SDL_SetTextureAlphaMod(gpu, ToByte(tint.a));
+  if (rotation == 0.f && (dst.w > kMaxBlit || dst.h > kMaxBlit)) {
+    DrawHuge(gpu, src, dst.x, dst.y, dst.w, dst.h, flipX, flipY);
+    return;
+  }
+  const SDL_Rect s{src.x, src.y, src.w, src.h};
+  if (!flipX && !flipY && rotation == 0.f) {
+    // The plain copy: SDL's software renderer takes a much slower path for CopyEx.
+    SDL_RenderCopyF(m_renderer, gpu, &s, &dst);
+    return;
+  }
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(m_renderer, gpu, &s, &dst, rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+namespace {
+// One piece of a huge quad along an axis: texels [t0, t1) over pixels [p0, p0 + length).
+struct Piece {
+  int t0, t1;
+  float p0, length;
+};
+
+// Cuts the axis of a quad (pixels [pos, pos + size) showing texels [s0, s0 + sn), mirrored if
+// flip) down to what meets the target [0, extent): whole texels, so the picture stays exact.
+// Texels still bigger than a blit go one by one, each clipped to the target (a texel is one colour).
+int CutHuge(float pos, float size, int s0, int sn, bool flip, float extent, Piece* out, int capacity) {
+  const float fa = std::clamp((0 - pos) / size, 0.f, 1.f), fb = std::clamp((extent - pos) / size, 0.f, 1.f);
+  if (fb <= fa) return 0;
+  const float texelsPerFraction = static_cast<float>(sn);
+  auto texelAt = [&](float f) { return static_cast<float>(s0) + (flip ? 1 - f : f) * texelsPerFraction; };
+  const float ta = texelAt(flip ? fb : fa), tb = texelAt(flip ? fa : fb);
+  const int t0 = std::max(s0, static_cast<int>(std::floor(ta))), t1 = std::min(s0 + sn, static_cast<int>(std::ceil(tb)));
+  auto pixelAt = [&](int texel) {
+    const float f = static_cast<float>(texel - s0) / texelsPerFraction;
+    return pos + (flip ? 1 - f : f) * size;
+  };
+  auto piece = [&](int a, int b) {
+    float p0 = pixelAt(flip ? b : a), p1 = pixelAt(flip ? a : b);
+    return Piece{a, b, p0, p1 - p0};
+  };
+  if (t1 <= t0) return 0;
+  Piece whole = piece(t0, t1);
+  if (whole.length <= kMaxBlit) {
+    out[0] = whole;
+    return 1;
+  }
+  int n = 0;
+  for (int t = t0; t < t1 && n < capacity; ++t) {
+    Piece one = piece(t, t + 1);
+    const float lo = std::max(one.p0, -1.f), hi = std::min(one.p0 + one.length, extent + 1);
+    if (hi <= lo) continue;
+    out[n++] = {t, t + 1, lo, hi - lo};
+  }
+  return n;
+}
+}  // namespace
+
+void Graphics::DrawHuge(SDL_Texture* gpu, const RectI& src, float x, float y, float w, float h, bool flipX, bool flipY) {
+  constexpr int kCapacity = 16;
+  Piece xs[kCapacity], ys[kCapacity];
+  const int nx = CutHuge(x, w, src.x, src.w, flipX, static_cast<float>(Width()), xs, kCapacity);
+  const int ny = CutHuge(y, h, src.y, src.h, flipY, static_cast<float>(Height()), ys, kCapacity);
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const SDL_Rect s{xs[i].t0, ys[j].t0, xs[i].t1 - xs[i].t0, ys[j].t1 - ys[j].t0};
+      const SDL_FRect d{xs[i].p0, ys[j].p0, xs[i].length, ys[j].length};
+      SDL_RenderCopyExF(m_renderer, gpu, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void Graphics::FillRect(const Vec2& pos, const Vec2& size, Color c) {
+  if (c.a <= 0.f) return;
+  SDL_FRect r{pos.x, pos.y, size.x, size.y};
+  if (r.w < 0) { r.x += r.w; r.w = -r.w; }
+  if (r.h < 0) { r.y += r.h; r.h = -r.h; }
+  if (!SnapSpan(r.x, r.w, r.x, r.w) || !SnapSpan(r.y, r.h, r.y, r.h)) return;
+  SDL_SetRenderDrawColor(m_renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+  SDL_RenderFillRectF(m_renderer, &r);
+}
+
+void Graphics::DrawText(const Font& font, std::string_view text, const Vec2& pos, float height, Color c) {
+  if (font.LineHeight() <= 0 || height <= 0) return;
+  const float scale = height / static_cast<float>(font.LineHeight());
+  float pen = pos.x;
+  for (size_t i = 0; i < text.size();) {
+    const Font::Glyph& g = font.GlyphFor(Font::NextChar(text, i));
+    if (g.rect.w > 0)
+      DrawTexture(font.Atlas(), g.rect, {pen + static_cast<float>(g.offsetX) * scale, pos.y},
+                  {static_cast<float>(g.rect.w) * scale, static_cast<float>(g.rect.h) * scale}, false, false, c);
+    pen += static_cast<float>(g.advance) * scale;
+  }
+}
+
+void Graphics::Present() {
+  if (m_offscreen) SDL_RenderFlush(m_renderer);  // the surface is the picture; nothing to swap
+  else SDL_RenderPresent(m_renderer);
+}
+
+bool Graphics::SaveScreenshot(const std::string& path) {
+  SDL_Surface* shot = m_offscreen;
+  if (m_offscreen) {
+    SDL_RenderFlush(m_renderer);
+  } else {
+    const int w = Width(), h = Height();
+    shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot || SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
+      Log::Error("screenshot " + path + ": cannot read the window's pixels: " + SDL_GetError());
+      if (shot) SDL_FreeSurface(shot);
+      return false;
+    }
+  }
+  const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) Log::Error("screenshot " + path + ": cannot write the PNG: " + IMG_GetError());
+  if (shot != m_offscreen) SDL_FreeSurface(shot);
+  return ok;
+}
+
+}  // namespace eng
