@@ -1,0 +1,103 @@
+#pragma once
+// The scene's Box2D world, as a scene system. One fixed step:
+//   1. flush: bodies and shapes whose transforms changed in code are placed at once
+//      (a plain SetTransform, no velocity change; queries flush first too)
+//   2. b2World::Step(dt, 8, 3); contact begin/end are only queued meanwhile
+//   3. write-back: bodies that moved (dynamic, or kinematic moved by velocity) set their
+//      transforms' world pose (a local position under a parent), rotation unless fixed
+//   4. rebuilt pairs that no longer touch end; then every queued event is delivered
+// Nothing creates or destroys bodies while Box2D is inside Step.
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsQuery.h"
+
+namespace eng {
+
+class PhysicsWorld final : public SceneSystem, private b2ContactListener, private b2ContactFilter {
+ public:
+  explicit PhysicsWorld(Vec2 gravity = {0.f, -9.81f});
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// The scene's world, made on first use.
+  static PhysicsWorld& Of(Scene& scene);
+  /// The collider a fixture belongs to.
+  static Collider2D* ColliderOf(const b2Fixture& fixture) {
+    // Box2D 2.4 has no const GetUserData.
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
+  }
+
+  Vec2 Gravity() const;
+  void SetGravity(Vec2 gravity);
+  /// The collision matrix: whether colliders on these two layers make contacts (all do by default).
+  void SetLayerCollision(int layerA, int layerB, bool collide);
+  bool LayersCollide(int layerA, int layerB) const;
+
+  /// Places bodies and shapes whose transforms changed in code since the last flush.
+  void Flush();
+  void FixedStep(float dt) override;
+  void ObjectDestroyed(GameObject& object) override;
+
+  b2World& Box2D() { return m_world; }
+  PhysicsQuery& Query() { return m_query; }
+  const ContactTracker& Contacts() const { return m_contacts; }
+
+ private:
+  friend class Rigidbody2D;
+  friend class Collider2D;
+
+  // b2ContactListener / b2ContactFilter
+  void BeginContact(b2Contact* contact) override { m_contacts.Begin(*contact); }
+  void EndContact(b2Contact* contact) override { m_contacts.End(*contact); }
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+  // bodies
+  void EnableBody(Rigidbody2D& rb);
+  void DisableBody(Rigidbody2D& rb);
+  void ChangeBodyType(Rigidbody2D& rb);
+  void PlaceBody(Rigidbody2D& rb);
+  void WriteBack();
+
+  // colliders
+  /// The nearest enabled Rigidbody2D on an active object at or above the collider (its body may
+  /// still be on its way, when its OnEnable comes later in the same activation).
+  static Rigidbody2D* OwnerOf(const Collider2D& c);
+  /// Enabled, on an active object under active ancestors (false for all of a subtree being deactivated).
+  static bool IsLive(const Collider2D& c);
+  void AttachCollider(Collider2D& c);
+  /// rebuilding: the collider goes on colliding (on another body or with a new shape), so its
+  /// contacts wait for the next step instead of ending.
+  void DetachCollider(Collider2D& c, bool rebuilding);
+  void RebuildCollider(Collider2D& c);
+  void BuildShape(Collider2D& c, b2Body& body);
+  void PlaceCollider(Collider2D& c);
+  /// The collider's placement in its body's frame, from local transforms only (so moving the
+  /// body's object, however far, leaves it bit for bit the same).
+  static void RelativePlacement(const Collider2D& c, Vec2& offset, float& rotation, Vec2& scale);
+
+  void MarkDirty(Rigidbody2D& rb);
+  void MarkDirty(Collider2D& c);
+  /// Sleeping bodies are not tested for new contacts: wake what touches or overlaps a body that changes.
+  void WakeAround(b2Body& body);
+  static void FindPairsNextStep(b2Body& body);
+
+  b2World m_world;
+  ContactTracker m_contacts;
+  PhysicsQuery m_query;
+  uint32_t m_layerMatrix[32];
+  std::vector<Rigidbody2D*> m_dirtyBodies;
+  std::vector<Collider2D*> m_dirtyColliders;
+  std::vector<Collider2D*> m_scratch;
+  std::vector<b2Body*> m_wakeScratch;
+};
+
+}  // namespace eng
