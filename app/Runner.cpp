@@ -105,7 +105,7 @@ int RunGame(const Options& o) {
   if (headless) {
     platform.graphics = eng::Graphics::Offscreen(width, height);
   } else {
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0u);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     platform.window = SDL_CreateWindow("Lumbro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!platform.window) {
       std::fprintf(stderr, "lumbro: cannot open a window: %s\n", SDL_GetError());

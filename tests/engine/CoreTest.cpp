@@ -136,8 +136,11 @@ TEST(Coroutines, PauseHaltsGameWaitsButNotRealWaits) {
   Scene scene;
   auto& d = scene.CreateObject("o").AddComponent<Driver>();
   int game = 0, real = 0;
-  d.StartCoroutine([&]() -> Co { co_await WaitForSeconds(0.5); ++game; }());
-  d.StartCoroutine([&]() -> Co { co_await WaitForRealSeconds(0.5); ++real; }());
+  // Coroutine lambdas keep their captures in the lambda object: it must outlive the sequence.
+  auto gameWait = [&]() -> Co { co_await WaitForSeconds(0.5); ++game; };
+  auto realWait = [&]() -> Co { co_await WaitForRealSeconds(0.5); ++real; };
+  d.StartCoroutine(gameWait());
+  d.StartCoroutine(realWait());
   scene.time().timeScale = 0;
   for (int i = 0; i < 40; ++i) scene.Tick(kFrame);
   EXPECT_EQ(game, 0);
@@ -162,7 +165,8 @@ TEST(Coroutines, StopByNameHandleSelfAndDeactivation) {
   EXPECT_FALSE(d.IsCoroutineRunning(b)) << "deactivation stops sequences";
   o.SetActive(true);
   // a sequence that stops itself while running must not crash
-  d.StartCoroutine([&]() -> Co { co_await NextFrame(); d.StopCoroutine("self"); co_await NextFrame(); ++ticks; }(), "self");
+  auto self = [&]() -> Co { co_await NextFrame(); d.StopCoroutine("self"); co_await NextFrame(); ++ticks; };
+  d.StartCoroutine(self(), "self");
   const int before = ticks;
   for (int i = 0; i < 3; ++i) scene.Tick(kFrame);
   EXPECT_EQ(ticks, before);

@@ -197,6 +197,8 @@ TEST_F(HeroMotion, CameraStartsAtTheLeftEdgeForAHeroAtZero) {
 
 TEST_F(HeroMotion, SameInputSameRun) {
   auto run = [&] {
+    TearDown();  // a fresh game each time, as a new process would have
+    SetUp();
     PlayMap(AsciiMap(kFlat));
     Hold(eng::Key::Right);
     Frames(30);

@@ -50,8 +50,11 @@ TEST_F(PlayState, CoinAndScoreConversionsByMode) {
     EXPECT_EQ(mc().Coin, c.wantCoin);
     EXPECT_EQ(mc().Score, c.wantScore);
     EXPECT_EQ(mc().Live, c.wantLive);
-    if (c.storedKey) EXPECT_EQ(prefs().GetInt(c.storedKey, -1), c.stored);
-    else EXPECT_FALSE(prefs().HasKey("CScore"));
+    if (c.storedKey) {
+      EXPECT_EQ(prefs().GetInt(c.storedKey, -1), c.stored);
+    } else {
+      EXPECT_FALSE(prefs().HasKey("CScore"));
+    }
     EXPECT_EQ(Shown(world.page->TextCoin), std::to_string(c.wantCoin));
     EXPECT_EQ(Shown(world.page->TextScore), std::to_string(c.wantScore));
     EXPECT_EQ(Shown(world.page->TextLive), std::to_string(c.wantLive)) << "lives shown after a conversion";
@@ -162,7 +165,9 @@ TEST_F(PlayState, NextLevelAcrossWorldsAndSeries) {
     EXPECT_EQ(map.Map, s.wantMap);
     EXPECT_EQ(map.Level, s.wantLevel);
     EXPECT_EQ(map.IsHoanTat, s.finished);
-    if (s.key) EXPECT_EQ(prefs().GetInt(s.key, 1), s.stored);
+    if (s.key) {
+      EXPECT_EQ(prefs().GetInt(s.key, 1), s.stored);
+    }
   }
   // the stored maxima only rise
   world.map->Mode = kModeTroll;
