@@ -244,6 +244,7 @@ CoroutineId Scene::StartCoroutine(Component& owner, Co routine, std::string_view
   Co::Handle h = routine.Release();
   const CoroutineId id = m_nextRoutineId++;
   m_routines.push_back({&owner, id, std::string(name), h, m_time.frameCount});
+  ++owner.m_routineCount;
   h.resume();
   // The vector may have grown during resume: find our entry again.
   for (auto& r : m_routines) {
@@ -251,6 +252,7 @@ CoroutineId Scene::StartCoroutine(Component& owner, Co routine, std::string_view
     if (r.handle && r.handle.done()) {
       r.handle.destroy();
       r.handle = {};
+      --r.owner->m_routineCount;
     } else if (r.handle) {
       Stamp(r.handle, m_time);
     }
@@ -280,6 +282,7 @@ void Scene::RunCoroutines() {
       if (!parent) {
         m_routines[i].handle.destroy();
         m_routines[i].handle = {};
+        --m_routines[i].owner->m_routineCount;
         break;
       }
       parent.promise().child = {};
@@ -300,17 +303,23 @@ void Scene::StopCoroutine(Component& owner, CoroutineId id) {
     if (r.owner == &owner && r.id == id && r.handle) {
       // The sequence may be the one running now: its frame is freed later, at a safe point.
       m_stoppedFrames.push_back(std::exchange(r.handle, {}));
+      --owner.m_routineCount;
     }
 }
 
 void Scene::StopCoroutine(Component& owner, std::string_view name) {
   for (auto& r : m_routines)
-    if (r.owner == &owner && r.handle && r.name == name) m_stoppedFrames.push_back(std::exchange(r.handle, {}));
+    if (r.owner == &owner && r.handle && r.name == name) {
+      m_stoppedFrames.push_back(std::exchange(r.handle, {}));
+      --owner.m_routineCount;
+    }
 }
 
 void Scene::StopAllCoroutines(Component& owner) {
+  if (owner.m_routineCount == 0) return;  // most components never run one: no scan
   for (auto& r : m_routines)
     if (r.owner == &owner && r.handle) m_stoppedFrames.push_back(std::exchange(r.handle, {}));
+  owner.m_routineCount = 0;
 }
 
 bool Scene::IsCoroutineRunning(const Component& owner, CoroutineId id) const {
@@ -330,11 +339,16 @@ size_t Scene::CoroutineCount() const {
 void Scene::Invoke(Component& owner, std::string_view name, float delay, float rate, std::function<void()> fn) {
   if (!owner.m_object || !owner.m_object->ActiveInHierarchy()) return;
   m_delayed.push_back({&owner, std::string(name), m_time.time + std::max(0.f, delay), rate, std::move(fn), m_nextSerial++});
+  ++owner.m_invokeCount;
 }
 
 void Scene::CancelInvoke(Component& owner, std::string_view name, bool all) {
+  if (owner.m_invokeCount == 0) return;
   for (auto& d : m_delayed)
-    if (d.owner == &owner && (all || d.name == name)) d.cancelled = true;
+    if (!d.cancelled && d.owner == &owner && (all || d.name == name)) {
+      d.cancelled = true;
+      --owner.m_invokeCount;
+    }
 }
 
 bool Scene::IsInvoking(const Component& owner, std::string_view name) const {
@@ -354,7 +368,10 @@ void Scene::RunInvokes() {
   for (size_t i = 0; i < n; ++i) {
     if (m_delayed[i].cancelled || m_time.time + 1e-9 < m_delayed[i].due) continue;
     auto fn = m_delayed[i].fn;  // the call may add delayed calls and move the vector
-    if (m_delayed[i].rate < 0) m_delayed[i].cancelled = true;
+    if (m_delayed[i].rate < 0) {
+      m_delayed[i].cancelled = true;
+      --m_delayed[i].owner->m_invokeCount;
+    }
     else m_delayed[i].due += std::max(m_delayed[i].rate, 1e-4f);
     if (fn) fn();
   }
