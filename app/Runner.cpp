@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/LeakChecks.h"
 #include "engine/platform/ScriptedInput.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Camera.h"
@@ -86,6 +87,9 @@ int RunGame(const Options& o) {
     }
   }
   const bool headless = o.headless || o.dumpLevel;
+  // A window brings in the desktop's libraries, whose lifetime allocations are not our leaks.
+  std::optional<eng::IgnoreSystemLeaks> systemLibraries;
+  if (!headless) systemLibraries.emplace();
   Platform platform;
   if (SDL_Init(SDL_INIT_EVENTS | (headless ? 0u : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER)) != 0) {
     std::fprintf(stderr, "lumbro: cannot start SDL: %s\n", SDL_GetError());

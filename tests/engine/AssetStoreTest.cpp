@@ -1,5 +1,6 @@
 // The asset store: names from data kept inside the asset folder, text assets, sprite sheets and
 // animation files with their sidecars, and what a broken file gives.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,7 +24,7 @@ struct AssetFixture : ::testing::Test {
   fs::path root;
   AssetFixture() {
     static std::atomic<int> serial{0};
-    root = fs::temp_directory_path() / ("lumbro-assets-" + std::to_string(SDL_GetTicks64()) + "-" + std::to_string(serial++));
+    root = fs::temp_directory_path() / ("lumbro-assets-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
     fs::create_directories(root);
   }
   ~AssetFixture() override {

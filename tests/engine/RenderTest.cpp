@@ -1,5 +1,8 @@
 // Drawing: order, culling, sprites, scrolling quads, text, particles and screenshots, read back
 // from an offscreen software target.
+#include <unistd.h>
+
+#include "engine/platform/LeakChecks.h"
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -407,7 +410,7 @@ TEST(RenderScreenshot, WritesAPngThatLoadsBack) {
   EXPECT_EQ(g->Height(), 32);
   g->Clear({0, 0, 1, 1});
   g->FillRect({0, 0}, {32, 32}, {1, 0, 0, 1});
-  const auto path = (std::filesystem::temp_directory_path() / ("lumbro-shot-" + std::to_string(SDL_GetTicks64()) + ".png")).string();
+  const auto path = (std::filesystem::temp_directory_path() / ("lumbro-shot-" + std::to_string(getpid()) + ".png")).string();
   ASSERT_TRUE(g->SaveScreenshot(path));
   SDL_Surface* loaded = IMG_Load(path.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -428,6 +431,7 @@ TEST(RenderScreenshot, WritesAPngThatLoadsBack) {
 }
 
 TEST(RenderWindow, DrawsAndReadsBackThroughTheWindowRenderer) {
+  eng::IgnoreSystemLeaks systemLibraries;  // video drivers keep allocations for the process
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("test", 0, 0, 80, 60, SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -438,7 +442,7 @@ TEST(RenderWindow, DrawsAndReadsBackThroughTheWindowRenderer) {
     EXPECT_EQ(g->Width(), 80);
     EXPECT_EQ(g->Height(), 60);
     g->Clear({0, 1, 0, 1});
-    const auto path = (std::filesystem::temp_directory_path() / ("lumbro-window-" + std::to_string(SDL_GetTicks64()) + ".png")).string();
+    const auto path = (std::filesystem::temp_directory_path() / ("lumbro-window-" + std::to_string(getpid()) + ".png")).string();
     ASSERT_TRUE(g->SaveScreenshot(path));
     g->Present();
     SDL_Surface* loaded = IMG_Load(path.c_str());

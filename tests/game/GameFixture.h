@@ -2,6 +2,7 @@
 // A whole game scene for behaviour tests: real assets, a temporary preferences folder, keys
 // driven by the test, a fixed 1/60 s frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,8 +28,8 @@ inline constexpr float kFrame = 1.f / 60.f;
 
 inline std::filesystem::path TempDir(const std::string& tag) {
   auto dir = std::filesystem::temp_directory_path() /
-             ("lumbro-test-" + tag + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-              std::to_string(reinterpret_cast<uintptr_t>(&tag)));
+             ("lumbro-test-" + tag + "-" + std::to_string(getpid()) + "-" +
+              std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
