@@ -2,23 +2,6 @@
 
 namespace eng {
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.f / smoothTime;
-  const float k = omega * dt;
-  const float e = 1.f / (1.f + k + 0.48f * k * k + 0.235f * k * k * k);
-  const float d = current - target;
-  const float m = (velocity + omega * d) * dt;
-  velocity = (velocity - omega * m) * e;
-  float next = target + (d + m) * e;
-  // Never overshoot: a step that would pass the target lands on it.
-  if ((target - current) * (next - target) > 0.f) {
-    next = target;
-    velocity = 0.f;
-  }
-  return next;
-}
-
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.f / smoothTime;

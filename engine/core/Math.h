@@ -50,9 +50,8 @@ inline bool NearlyEqual(float a, float b, float eps = 1e-5f) { return std::fabs(
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.f;
 
-/// Critically damped spring towards target (the camera smoothing). Updates velocity in place.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
-/// The same spring on a 3D point; the overshoot test is on the whole vector (camera follow).
+/// Critically damped spring from current towards target (the camera smoothing); updates velocity
+/// in place. A step that would pass the target lands on it (the test is on the whole vector).
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt);
 
 }  // namespace eng

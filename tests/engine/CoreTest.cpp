@@ -206,3 +206,20 @@ TEST(Scene, DestroyDuringUpdateIsDeferredAndSafe) {
   EXPECT_EQ(scene.Find("b"), nullptr);
   EXPECT_NE(std::find(log.begin(), log.end(), "b:OnDestroy"), log.end());
 }
+
+TEST(SmoothDamp, ApproachesWithoutOvershootAndHoldsWhenPaused) {
+  Vec3 pos{0, 0, 0}, vel{};
+  const Vec3 target{10, -4, -10};
+  float lastDist = 1e9f;
+  for (int i = 0; i < 90; ++i) {
+    pos = SmoothDamp(pos, target, vel, 12 * kFrame, kFrame);
+    EXPECT_LE(pos.x, 10.f);
+    EXPECT_GE(pos.y, -4.f);
+    const float dist = (target - pos).xy().Length();
+    EXPECT_LE(dist, lastDist);
+    lastDist = dist;
+  }
+  EXPECT_LT(lastDist, 0.05f) << "critically damped: there within about seven smoothing times";
+  const Vec3 held = SmoothDamp(pos, {100, 0, 0}, vel, 0, 0);
+  EXPECT_NEAR(held.x, pos.x, 1e-4) << "a frame of no time moves nothing";
+}
