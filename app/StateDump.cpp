@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/AudioSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "game/core/GameScene.h"
@@ -69,7 +70,16 @@ void AppendStateLine(std::string& out, const GameWorld& w, long frame) {
     out += ",\"halfWidth\":"; AppendNumber(out, w.camera->HalfWidth());
     out += "}";
   }
-  out += "}\n";
+  out += ",\"sounds\":[";
+  if (w.camera) {
+    bool first = true;
+    for (const std::string& name : eng::AudioSystem::In(w.camera->scene()).StartedThisFrame()) {
+      if (!first) out += ",";
+      first = false;
+      AppendJsonString(out, name);
+    }
+  }
+  out += "]}\n";
 }
 
 void AppendLevelLines(std::string& out, const GameWorld& w) {
