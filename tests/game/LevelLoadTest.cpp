@@ -141,6 +141,13 @@ TEST_F(LevelLoad, TrollLevelsPickSheetAndBackground) {
   EXPECT_TRUE(world.background->Groups[static_cast<size_t>(world.map->BackgroundNumber())]->ActiveSelf());
 }
 
+TEST_F(LevelLoad, ALevelFourContinuedFirstUsesSheetZero) {
+  world.map->Mode = kModeClassic;
+  world.map->LoadMap1(1, 4);  // nothing loaded before: the sheet and background are still 0
+  EXPECT_EQ(world.map->TiledMapNumber(), 0);
+  EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+}
+
 TEST_F(LevelLoad, ShippedLevelsLoad) {
   world.map->Mode = kModeClassic;
   for (int level = 1; level <= 4; ++level) {
