@@ -16,6 +16,11 @@ namespace {
 uint64_t g_nextSerial = 1;
 
 b2Body* BodyOf(const std::vector<b2Fixture*>& fixtures) { return fixtures.empty() ? nullptr : fixtures[0]->GetBody(); }
+
+// A body's contacts can be other colliders' too (a shared static body carries many).
+bool Involves(const b2Contact& contact, const Collider2D& c) {
+  return PhysicsWorld::ColliderOf(*contact.GetFixtureA()) == &c || PhysicsWorld::ColliderOf(*contact.GetFixtureB()) == &c;
+}
 }  // namespace
 
 Collider2D::Collider2D() : Component(kHookNone), m_serial(g_nextSerial++) {}
@@ -72,7 +77,8 @@ void Collider2D::SetFriction(float friction) {
   for (b2Fixture* f : m_fixtures) f->SetFriction(friction);
   // Contacts mix the two materials when they are made; touching ones mix again now.
   if (b2Body* body = BodyOf(m_fixtures))
-    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->contact->ResetFriction();
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next)
+      if (Involves(*e->contact, *this)) e->contact->ResetFriction();
 }
 
 void Collider2D::SetBounciness(float bounciness) {
@@ -83,7 +89,8 @@ void Collider2D::SetBounciness(float bounciness) {
   m_bounciness = bounciness;
   for (b2Fixture* f : m_fixtures) f->SetRestitution(bounciness);
   if (b2Body* body = BodyOf(m_fixtures))
-    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->contact->ResetRestitution();
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next)
+      if (Involves(*e->contact, *this)) e->contact->ResetRestitution();
 }
 
 void Collider2D::AddFixture(b2Body& body, const b2Shape& shape) {

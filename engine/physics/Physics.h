@@ -2,10 +2,12 @@
 // 2D physics over Box2D 2.4. World units are metres; angles of shapes are degrees.
 //
 // Bodies: a Rigidbody2D makes its object (and the colliders on it and on descendants
-// without a body of their own) one Box2D body. A collider without any body above it
-// sits on a static body. Moving a transform in code moves its body at once (before the
-// next step or query); each physics step writes dynamic bodies back to their transforms
-// (as local positions when parented).
+// without a body of their own) one Box2D body. Colliders without any body above it share
+// the world's static bodies, with their shapes placed in world space: Box2D walks every
+// body each step, and a level has thousands of such shapes. Moving a transform in code
+// moves its body at once (before the next step or query), or rebuilds such a shape where
+// it now is; each physics step writes dynamic bodies back to their transforms (as local
+// positions when parented).
 //
 // Contacts need a dynamic body in the pair. Begin and end are queued during the step and
 // delivered after it, to every component of both objects (OnTriggerEnter2D/Exit2D when
@@ -110,6 +112,7 @@ class Rigidbody2D final : public Component {
   float m_pendingAngularVelocity = 0;  // degrees per second
   bool m_writingBack = false;  // set while the step writes the pose back, so it does not echo
   bool m_dirty = false;        // transform changed in code since the body was last placed
+  int m_movingIndex = -1;      // in the world's list of bodies to write back (dynamic and kinematic)
   PhysicsWorld* m_world = nullptr;
   Vec2 m_syncedPosition;       // pose the body and the transform last agreed on
   float m_syncedAngle = 0;     // radians
@@ -154,7 +157,7 @@ class Collider2D : public Component {
   friend class ContactTracker;
   /// Adds the shape's fixtures to the body. localOffset is the shape's centre (the collider's
   /// offset point) in the body's frame, localRotation the shape's rotation there (degrees),
-  /// scale the collider object's lossy scale.
+  /// scale the collider object's lossy scale. A shared static body's frame is the world's.
   virtual void BuildFixtures(b2Body& body, Vec2 localOffset, float localRotation, Vec2 scale) = 0;
   /// Grows [lo, hi] by the shape placed in the world at centre, rotation (degrees) and scale.
   virtual void AddBounds(Vec2 center, float rotation, Vec2 scale, Vec2& lo, Vec2& hi) const = 0;
@@ -163,7 +166,7 @@ class Collider2D : public Component {
   float m_friction = 0.f;
   float m_bounciness = 0.f;
   Rigidbody2D* m_rigidbody = nullptr;
-  b2Body* m_ownStaticBody = nullptr;  // when no Rigidbody2D is above it
+  int m_staticBody = -1;      // which of the world's shared static bodies, when no Rigidbody2D is above it
   std::vector<b2Fixture*> m_fixtures;
   bool m_attached = false;
   bool m_wantsWorld = false;  // OnEnable ran without OnDisable
@@ -171,6 +174,7 @@ class Collider2D : public Component {
   PhysicsWorld* m_world = nullptr;
   uint64_t m_serial;          // creation order: ties in query results break on it
   // The placement the fixtures were built with (see BuildFixtures), to skip needless rebuilds.
+  // On a shared static body it is the world placement.
   Vec2 m_builtOffset;
   float m_builtRotation = 0;
   Vec2 m_builtScale;

@@ -2,6 +2,7 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
+#include <box2d/b2_contact_manager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,19 @@ Vec2 Rotate(Vec2 v, float degrees) {
   if (degrees == 0.f) return v;
   const float r = degrees * kDegToRad, c = std::cos(r), s = std::sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// b2Contact::FlagForFiltering is protected in Box2D 2.4; named through a class derived from
+// b2Contact it gives a plain pointer to the member.
+struct ContactAccess final : b2Contact {
+  static constexpr void (b2Contact::*kFlagForFiltering)() = &ContactAccess::FlagForFiltering;
+};
+
+// Box2D finds a proxy in its move buffer by a linear scan; past this many it finds pairs first.
+constexpr int kMoveBufferLimit = 64;
+
+bool Involves(const b2Contact& contact, const Collider2D& c) {
+  return PhysicsWorld::ColliderOf(*contact.GetFixtureA()) == &c || PhysicsWorld::ColliderOf(*contact.GetFixtureB()) == &c;
 }
 
 // Collects the non-static bodies whose fixtures' boxes overlap a box.
@@ -76,8 +90,10 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
   set(m_layerMatrix[layerA], layerB);
   set(m_layerMatrix[layerB], layerA);
   // Existing contacts are filtered again at the next step (and end there if they may not touch).
-  for (b2Body* b = m_world.GetBodyList(); b; b = b->GetNext())
+  for (b2Body* b = m_world.GetBodyList(); b; b = b->GetNext()) {
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    CountMovedProxies(*b);
+  }
   if (b2Body* any = m_world.GetBodyList()) FindPairsNextStep(*any);
 }
 
@@ -94,6 +110,7 @@ bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
 }
 
 bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+  if (m_pairingEarly) return true;  // filtered at the step, with the layers of then
   const Collider2D* ca = ColliderOf(*a);
   const Collider2D* cb = ColliderOf(*b);
   if (!ca || !cb) return true;
@@ -105,6 +122,7 @@ bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 void PhysicsWorld::FixedStep(float dt) {
   Flush();
   m_world.Step(dt, 8, 3);
+  if (dt > 0.f) m_proxiesSinceStep = 0;  // a step that solves finds the pairs of every moved proxy
   WriteBack();
   m_contacts.SettleRebuilt();
   m_contacts.Deliver();
@@ -125,10 +143,28 @@ void PhysicsWorld::Flush() {
   m_dirtyColliders.clear();
 }
 
+void PhysicsWorld::TrackMoving(Rigidbody2D& rb) {
+  const bool moving = rb.m_body && rb.m_body->GetType() != b2_staticBody;
+  if (moving == (rb.m_movingIndex >= 0)) return;
+  if (moving) {
+    rb.m_movingIndex = static_cast<int>(m_movingBodies.size());
+    m_movingBodies.push_back(&rb);
+    return;
+  }
+  Rigidbody2D* last = m_movingBodies.back();
+  m_movingBodies[static_cast<size_t>(rb.m_movingIndex)] = last;
+  last->m_movingIndex = rb.m_movingIndex;
+  m_movingBodies.pop_back();
+  rb.m_movingIndex = -1;
+}
+
 void PhysicsWorld::WriteBack() {
-  for (b2Body* b = m_world.GetBodyList(); b; b = b->GetNext()) {
-    auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
-    if (!rb || b->GetType() == b2_staticBody) continue;
+  // Newest first, as Box2D lists its bodies. Setting a transform calls no code that adds or
+  // removes bodies; if that changes, going backwards still visits every body left at most twice.
+  for (size_t i = m_movingBodies.size(); i-- > 0;) {
+    if (i >= m_movingBodies.size()) continue;
+    Rigidbody2D* rb = m_movingBodies[i];
+    b2Body* b = rb->m_body;
     const b2Vec2 p = b->GetPosition();
     const float angle = b->GetAngle();
     if (p.x == rb->m_syncedPosition.x && p.y == rb->m_syncedPosition.y && angle == rb->m_syncedAngle) continue;
@@ -173,6 +209,53 @@ void PhysicsWorld::WakeAround(b2Body& body) {
   for (b2Body* b : m_wakeScratch) b->SetAwake(true);
 }
 
+void PhysicsWorld::WakeAround(const Collider2D& c) {
+  if (c.m_rigidbody) {
+    WakeAround(*c.m_rigidbody->m_body);
+    return;
+  }
+  // A shared body's contacts are those of every static collider on it: only this one's count.
+  for (b2ContactEdge* e = BodyOf(c).GetContactList(); e; e = e->next)
+    if (Involves(*e->contact, c)) e->other->SetAwake(true);
+  WakeInBoxes(c.m_fixtures);
+}
+
+void PhysicsWorld::WakeInBoxes(const std::vector<b2Fixture*>& fixtures) {
+  m_wakeScratch.clear();
+  BodiesInBox collect(m_wakeScratch);
+  for (b2Fixture* f : fixtures) m_world.QueryAABB(&collect, f->GetAABB(0));
+  for (b2Body* b : m_wakeScratch) b->SetAwake(true);
+}
+
+int PhysicsWorld::StaticBodyWithRoom() {
+  const auto hasRoom = [this](int i) { return m_staticBodies[static_cast<size_t>(i)].fixtures < kFixturesPerStaticBody; };
+  if (m_openStaticBody >= 0 && hasRoom(m_openStaticBody)) return m_openStaticBody;
+  // Only when the open one fills up: once per kFixturesPerStaticBody colliders at most.
+  for (int i = 0; i < static_cast<int>(m_staticBodies.size()); ++i)
+    if (hasRoom(i)) return m_openStaticBody = i;
+  b2BodyDef def;
+  def.type = b2_staticBody;  // at the origin, unrotated: its fixtures are placed in world space
+  m_staticBodies.push_back({m_world.CreateBody(&def), 0});
+  return m_openStaticBody = static_cast<int>(m_staticBodies.size()) - 1;
+}
+
+void PhysicsWorld::CountMovedProxies(const b2Body& body) {
+  for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) ++m_proxiesSinceStep;
+}
+
+void PhysicsWorld::ShortenMoveBuffer() {
+  if (m_proxiesSinceStep < kMoveBufferLimit || m_world.IsLocked()) return;
+  m_proxiesSinceStep = 0;
+  // Only the broad phase runs here, which makes contacts but neither updates them nor calls the
+  // listener: they begin at the step as they would have. The filter lets every pair through
+  // and the new contacts are filtered at the step, so a layer set in between still counts.
+  b2Contact* const older = m_world.GetContactList();
+  m_pairingEarly = true;
+  const_cast<b2ContactManager&>(m_world.GetContactManager()).FindNewContacts();
+  m_pairingEarly = false;
+  for (b2Contact* k = m_world.GetContactList(); k && k != older; k = k->GetNext()) (k->*ContactAccess::kFlagForFiltering)();
+}
+
 // ---------------------------------------------------------------- bodies
 
 void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
@@ -196,6 +279,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
   rb.m_body = m_world.CreateBody(&def);
   rb.m_syncedPosition = ToVec(def.position);
   rb.m_syncedAngle = def.angle;
+  TrackMoving(rb);
   // Colliders that waited for this body, or sat on a body further up (or their own), move onto it.
   m_scratch.clear();
   rb.gameObject().GetComponentsInChildren<Collider2D>(m_scratch);
@@ -220,6 +304,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
   for (Collider2D* c : m_scratch) DetachCollider(*c, IsLive(*c));
   m_world.DestroyBody(body);
   rb.m_body = nullptr;
+  TrackMoving(rb);
   rb.m_colliders.clear();
   if (rb.m_dirty) {
     std::erase(m_dirtyBodies, &rb);
@@ -234,6 +319,8 @@ void PhysicsWorld::ChangeBodyType(Rigidbody2D& rb) {
   m_contacts.SetRebuilding(true);  // Box2D drops the body's contacts; those that still touch come back
   rb.m_body->SetType(ToB2(rb.m_type));
   m_contacts.SetRebuilding(false);
+  CountMovedProxies(*rb.m_body);
+  TrackMoving(rb);
   FindPairsNextStep(*rb.m_body);
   WakeAround(*rb.m_body);
 }
@@ -246,6 +333,7 @@ void PhysicsWorld::PlaceBody(Rigidbody2D& rb) {
   if (body.GetPosition() != p || body.GetAngle() != angle) {
     WakeAround(body);
     body.SetTransform(p, angle);
+    CountMovedProxies(body);
     WakeAround(body);
   }
   rb.m_syncedPosition = ToVec(p);
@@ -283,31 +371,23 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     c.m_rigidbody = rb;
     rb->m_colliders.push_back(&c);
   } else {
-    const Transform& t = c.transform();
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position = ToB2(t.Position().xy());
-    def.angle = t.Rotation() * kDegToRad;
-    body = m_world.CreateBody(&def);
-    c.m_ownStaticBody = body;
+    c.m_staticBody = StaticBodyWithRoom();
+    body = m_staticBodies[static_cast<size_t>(c.m_staticBody)].body;
   }
   c.m_attached = true;
   BuildShape(c, *body);
-  WakeAround(*body);
+  WakeAround(c);
 }
 
 void PhysicsWorld::DetachCollider(Collider2D& c, bool rebuilding) {
   if (!c.m_attached) return;
-  b2Body* body = c.m_ownStaticBody ? c.m_ownStaticBody : c.m_rigidbody->m_body;
-  WakeAround(*body);
+  b2Body& body = BodyOf(c);
+  WakeAround(c);
+  ShortenMoveBuffer();
   m_contacts.SetRebuilding(rebuilding);
-  for (b2Fixture* f : c.m_fixtures) body->DestroyFixture(f);  // Box2D ends the touching contacts here
-  c.m_fixtures.clear();
-  if (c.m_ownStaticBody) {
-    m_world.DestroyBody(c.m_ownStaticBody);
-    c.m_ownStaticBody = nullptr;
-  }
+  DestroyShape(c, body);  // Box2D ends the touching contacts here
   m_contacts.SetRebuilding(false);
+  c.m_staticBody = -1;
   if (c.m_rigidbody) {
     std::erase(c.m_rigidbody->m_colliders, &c);
     c.m_rigidbody = nullptr;
@@ -325,18 +405,30 @@ void PhysicsWorld::RebuildCollider(Collider2D& c) {
     Log::Error("Collider2D on '" + c.gameObject().Name() + "': cannot change a shape during the physics step");
     return;
   }
-  b2Body& body = c.m_ownStaticBody ? *c.m_ownStaticBody : *c.m_rigidbody->m_body;
-  WakeAround(body);
+  b2Body& body = BodyOf(c);
+  WakeAround(c);
+  ShortenMoveBuffer();
   m_contacts.SetRebuilding(true);
-  for (b2Fixture* f : c.m_fixtures) body.DestroyFixture(f);
-  c.m_fixtures.clear();
+  DestroyShape(c, body);
   m_contacts.SetRebuilding(false);
   BuildShape(c, body);
-  WakeAround(body);
+  WakeAround(c);
 }
 
-void PhysicsWorld::RelativePlacement(const Collider2D& c, Vec2& offset, float& rotation, Vec2& scale) {
-  const Transform* bodyTransform = c.m_rigidbody ? &c.m_rigidbody->transform() : &c.transform();
+b2Body& PhysicsWorld::BodyOf(const Collider2D& c) const {
+  return c.m_rigidbody ? *c.m_rigidbody->m_body : *m_staticBodies[static_cast<size_t>(c.m_staticBody)].body;
+}
+
+void PhysicsWorld::Placement(const Collider2D& c, Vec2& offset, float& rotation, Vec2& scale) {
+  if (!c.m_rigidbody) {
+    // What a body of its own at the object's world pose would carry, placed by that pose.
+    const Transform& t = c.transform();
+    scale = t.LossyScale().xy();
+    rotation = t.Rotation();
+    offset = t.Position().xy() + Rotate({c.m_offset.x * scale.x, c.m_offset.y * scale.y}, rotation);
+    return;
+  }
+  const Transform* bodyTransform = &c.m_rigidbody->transform();
   Vec2 p = c.m_offset;
   float r = 0.f;
   for (const Transform* t = &c.transform(); t && t != bodyTransform; t = t->Parent()) {
@@ -352,8 +444,17 @@ void PhysicsWorld::RelativePlacement(const Collider2D& c, Vec2& offset, float& r
 }
 
 void PhysicsWorld::BuildShape(Collider2D& c, b2Body& body) {
-  RelativePlacement(c, c.m_builtOffset, c.m_builtRotation, c.m_builtScale);
+  Placement(c, c.m_builtOffset, c.m_builtRotation, c.m_builtScale);
   c.BuildFixtures(body, c.m_builtOffset, c.m_builtRotation, c.m_builtScale);
+  const int made = static_cast<int>(c.m_fixtures.size());
+  m_proxiesSinceStep += made;
+  if (c.m_staticBody >= 0) m_staticBodies[static_cast<size_t>(c.m_staticBody)].fixtures += made;
+}
+
+void PhysicsWorld::DestroyShape(Collider2D& c, b2Body& body) {
+  for (b2Fixture* f : c.m_fixtures) body.DestroyFixture(f);
+  if (c.m_staticBody >= 0) m_staticBodies[static_cast<size_t>(c.m_staticBody)].fixtures -= static_cast<int>(c.m_fixtures.size());
+  c.m_fixtures.clear();
 }
 
 void PhysicsWorld::PlaceCollider(Collider2D& c) {
@@ -363,19 +464,9 @@ void PhysicsWorld::PlaceCollider(Collider2D& c) {
     AttachCollider(c);
     return;
   }
-  if (b2Body* own = c.m_ownStaticBody) {
-    const Transform& t = c.transform();
-    const b2Vec2 p = ToB2(t.Position().xy());
-    const float angle = t.Rotation() * kDegToRad;
-    if (own->GetPosition() != p || own->GetAngle() != angle) {
-      WakeAround(*own);
-      own->SetTransform(p, angle);
-      WakeAround(*own);
-    }
-  }
   Vec2 offset, scale;
   float rotation = 0;
-  RelativePlacement(c, offset, rotation, scale);
+  Placement(c, offset, rotation, scale);
   if (offset != c.m_builtOffset || rotation != c.m_builtRotation || scale != c.m_builtScale) RebuildCollider(c);
 }
 

@@ -7,6 +7,15 @@
 //      transforms' world pose (a local position under a parent), rotation unless fixed
 //   4. rebuilt pairs that no longer touch end; then every queued event is delivered
 // Nothing creates or destroys bodies while Box2D is inside Step.
+//
+// Costs that would grow with the level: colliders without a Rigidbody2D share static bodies
+// (Box2D loops over every body several times a step), each holding a bounded number of
+// fixtures (Box2D finds a fixture to destroy by walking its body's list); write-back walks
+// only dynamic and kinematic bodies. Box2D remembers every proxy made or moved since the last
+// step and scans that list for each proxy destroyed, so building a level and clearing it
+// before a step would be quadratic: before destroying fixtures with many new proxies pending,
+// their pairs are found at once (contacts are only made there, not updated, so nothing begins
+// early; those contacts pass the layer filter again at the step, where they would have been made).
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
@@ -48,12 +57,19 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   void ObjectDestroyed(GameObject& object) override;
 
   b2World& Box2D() { return m_world; }
+  /// Fixtures a shared static body takes before the next one is started.
+  static constexpr int kFixturesPerStaticBody = 128;
   PhysicsQuery& Query() { return m_query; }
   const ContactTracker& Contacts() const { return m_contacts; }
 
  private:
   friend class Rigidbody2D;
   friend class Collider2D;
+
+  struct StaticBody {
+    b2Body* body;
+    int fixtures;
+  };
 
   // b2ContactListener / b2ContactFilter
   void BeginContact(b2Contact* contact) override { m_contacts.Begin(*contact); }
@@ -65,7 +81,15 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   void DisableBody(Rigidbody2D& rb);
   void ChangeBodyType(Rigidbody2D& rb);
   void PlaceBody(Rigidbody2D& rb);
+  /// Keeps the body in the write-back list exactly while it is dynamic or kinematic.
+  void TrackMoving(Rigidbody2D& rb);
   void WriteBack();
+  /// A shared static body with room for another collider (made when all are full).
+  int StaticBodyWithRoom();
+  /// Finds the pairs of the proxies made since the last step when there are many, so that
+  /// Box2D's scan of them for every destroyed proxy stays short. Call before destroying fixtures.
+  void ShortenMoveBuffer();
+  void CountMovedProxies(const b2Body& body);
 
   // colliders
   /// The nearest enabled Rigidbody2D on an active object at or above the collider (its body may
@@ -79,21 +103,32 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   void DetachCollider(Collider2D& c, bool rebuilding);
   void RebuildCollider(Collider2D& c);
   void BuildShape(Collider2D& c, b2Body& body);
+  void DestroyShape(Collider2D& c, b2Body& body);
   void PlaceCollider(Collider2D& c);
-  /// The collider's placement in its body's frame, from local transforms only (so moving the
-  /// body's object, however far, leaves it bit for bit the same).
-  static void RelativePlacement(const Collider2D& c, Vec2& offset, float& rotation, Vec2& scale);
+  b2Body& BodyOf(const Collider2D& c) const;
+  /// The collider's placement in its body's frame: from local transforms only under a
+  /// Rigidbody2D (so moving the body's object, however far, leaves it bit for bit the same),
+  /// the world placement on a shared static body.
+  static void Placement(const Collider2D& c, Vec2& offset, float& rotation, Vec2& scale);
 
   void MarkDirty(Rigidbody2D& rb);
   void MarkDirty(Collider2D& c);
   /// Sleeping bodies are not tested for new contacts: wake what touches or overlaps a body that changes.
   void WakeAround(b2Body& body);
+  /// The same for one collider: its body's, or on a shared static body what touches or overlaps its shape.
+  void WakeAround(const Collider2D& c);
+  void WakeInBoxes(const std::vector<b2Fixture*>& fixtures);
   static void FindPairsNextStep(b2Body& body);
 
   b2World m_world;
   ContactTracker m_contacts;
   PhysicsQuery m_query;
   uint32_t m_layerMatrix[32];
+  std::vector<StaticBody> m_staticBodies;
+  int m_openStaticBody = -1;      // where the next static collider goes while it has room
+  std::vector<Rigidbody2D*> m_movingBodies;
+  int m_proxiesSinceStep = 0;     // made or moved since Box2D last found pairs (an upper bound)
+  bool m_pairingEarly = false;    // ShortenMoveBuffer is finding pairs
   std::vector<Rigidbody2D*> m_dirtyBodies;
   std::vector<Collider2D*> m_dirtyColliders;
   std::vector<Collider2D*> m_scratch;

@@ -11,11 +11,13 @@
 #include "engine/render/Renderers.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
+#include "game/hero/TienProtect.h"
 #include "game/level/GameMap.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/GamePage.h"
+#include "game/ui/SoundController.h"
 
 namespace lumbro {
 namespace {
@@ -127,6 +129,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   RegisterPrefabs(eng::ObjectPool::In(scene).Registry());
   GameWorld w;
   w.camera = &BuildCamera(scene, settings);
+  BuildSoundController(scene, assets);
   w.background = &BuildBackground(scene, *w.camera, assets);
 
   eng::GameObject& mapRoot = scene.CreateObject("GameMap");
@@ -137,6 +140,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.bottomZone = &BuildBottomZone(scene);
   w.map->BottomZone = &w.bottomZone->transform();
   w.hero = &BuildHero(scene, assets);
+  BuildTienProtect(scene, assets, *w.hero);
   if (settings.withPage) w.page = &BuildGamePage(scene, assets, *w.hero);
 
   eng::GameObject& managerObject = scene.CreateObject("GameManager");

@@ -3,14 +3,24 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Renderers.h"
+#include "game/enemies/BossBase.h"
+#include "game/enemies/GunBullet.h"
+#include "game/enemies/MonsterBase.h"
+#include "game/hero/TienProtect.h"
 #include "game/items/BasicItem.h"
+#include "game/items/Coin.h"
+#include "game/items/Loxo.h"
+#include "game/items/Mushroom.h"
+#include "game/items/Star.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
+#include "game/ui/SoundController.h"
 #include "game/ui/UiHelpers.h"
 
 namespace lumbro {
@@ -24,6 +34,19 @@ const eng::Color kBlinkGrey{0.5f, 0.5f, 0.5f, 0.5f};
 
 bool Held(eng::Key key) { return eng::Input::Instance() && eng::Input::Instance()->GetKey(key); }
 bool Pressed(eng::Key key) { return eng::Input::Instance() && eng::Input::Instance()->GetKeyDown(key); }
+
+void PlaySound(const eng::AudioClip* SoundController::*clip) {
+  if (auto* s = SoundController::Instance) s->PlayerSound(s->*clip);
+}
+
+/// The component a tagged object must carry; a level object without it is a broken template,
+/// reported and skipped rather than trusted.
+template <class T>
+T* Carried(const eng::GameObject& object, const char* what) {
+  T* t = object.GetComponent<T>();
+  if (!t) eng::Log::Error("Hero contact: \"" + object.Name() + "\" has no " + what + " component");
+  return t;
+}
 }  // namespace
 
 void PlayerController::Awake() {
@@ -32,6 +55,8 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::Start() {
+  // The star's invincibility lasts exactly as long as the guardian's visit.
+  if (TienProtect::Instance) TienProtect::Instance->OnTienExit.push_back([this] { OnTienExit(); });
   // The hero waits, hidden, until a level is loaded.
   gameObject().SetActive(false);
 }
@@ -245,6 +270,7 @@ void PlayerController::PlayerAttack() {
 void PlayerController::Jump() {
   if (!IsPlaying || !_isGrounded) return;
   _isGrounded = false;
+  PlaySound(&SoundController::Jump);
   PlayerRigid->SetGravityScale(2.5f);
   const eng::Vec3 p = PlayerTransform->Position();
   if (GameMap::Instance) GameMap::Instance->CreateHitGroundEffect(p.x, p.y);
@@ -271,7 +297,8 @@ void PlayerController::SmallJump(float v) {
   PlayerRigid->SetVelocity({PlayerRigid->Velocity().x, v});
 }
 
-void PlayerController::PlayerHitLoxo(eng::Collider2D& /*loxoCollider*/) {
+void PlayerController::PlayerHitLoxo(eng::Collider2D& loxoCollider) {
+  if (auto* loxo = Carried<Loxo>(loxoCollider.gameObject(), "Loxo")) loxo->LoxoActive();
   PlayerRigid->SetGravityScale(2.5f);
   _isJumping = true;
   PlayerRigid->SetVelocity({0, 15.f});
@@ -288,15 +315,82 @@ void PlayerController::ResetFacingDirect() {
 // ---------------------------------------------------------------- contacts
 
 void PlayerController::CheckHitMonster() {
-  // Stomps need monsters, gun bullets and bosses; none of them is in a level yet.
+  if (PlayerRigid->Velocity().y > 0.f) return;  // rising: nothing is under the feet to stomp
+  eng::Physics2D::BoxCastAll(ProbeOrigin(), {_boundsize.x, 0.01f}, 0, kDown, 0.1f, MonsterMask, m_hits);
+  for (const auto& hit : m_hits) {
+    const eng::GameObject& other = hit.collider->gameObject();
+    if (other.CompareTag(Tags::Monster)) {
+      // A walker the hero stands level with is not stomped. The one monster a grounded hero does
+      // stomp (the one he can stand on) is not in the game yet.
+      if (_isGrounded) continue;
+      auto* monster = Carried<MonsterBase>(other, "MonsterBase");
+      if (!monster) continue;
+      monster->KillMonsterMode1();
+      if (!monster->NotForceToPlayer) SmallJump(5.f);
+    } else if (other.CompareTag(Tags::GunBullet)) {
+      if (_isGrounded) continue;
+      if (auto* bullet = Carried<GunBullet>(other, "GunBullet")) {
+        bullet->KillGunBulllet();
+        SmallJump(8.f);
+      }
+    } else if (other.CompareTag(Tags::Boss)) {
+      if (_isGrounded) continue;
+      auto* boss = Carried<BossBase>(other, "BossBase");
+      if (boss && boss->AttackBoss()) SmallJump(8.f);
+    }
+  }
 }
 
 void PlayerController::CheckCollition() {
   const eng::Vec2 centre = ProbeOrigin() + eng::Vec2{0, _boundsize.y * 0.5f};
   eng::Physics2D::OverlapBoxAll(centre, {_boundsize.x, _boundsize.y * 0.8f}, 0, DetectMask, m_overlaps);
-  for (eng::Collider2D* c : m_overlaps) {
+  // Handlers may switch colliders off (a collected coin) or shrink the hero; the list is a copy.
+  const std::vector<eng::Collider2D*> found = m_overlaps;
+  for (eng::Collider2D* c : found) {
     const eng::GameObject& other = c->gameObject();
-    if (other.CompareTag(Tags::Bottom)) KillPlayer();
+    const eng::Vec3 hero = PlayerTransform->Position();
+    GameMap* map = GameMap::Instance;
+    ManagerController* mc = ManagerController::Instance;
+    if (other.Layer() == Layers::Coin) {
+      const eng::Vec3 at = other.transform().Position();
+      if (map) {
+        map->CreateHitCoinEffect(at.x, at.y);
+        map->CreateCoinEffectFollowPlayer(hero.x, hero.y, PlayerTransform);
+      }
+      if (auto* coin = Carried<Coin>(other, "Coin")) coin->PlayerHitCoin();
+      if (mc) {
+        mc->AddCoin(1);
+        mc->AddScore(50);
+      }
+      PlaySound(&SoundController::HitCoin);
+    } else if (other.CompareTag(Tags::Mushroom)) {
+      if (mc) mc->AddScore(1000);
+      if (map) map->CreateScoreText(hero.x, hero.y, "1000");
+      if (auto* mushroom = Carried<Mushroom>(other, "Mushroom")) mushroom->PlayerHitMushRoom();
+      PlaySound(&SoundController::HitMushroom);
+    } else if (other.CompareTag(Tags::Star)) {
+      if (mc) mc->AddScore(2000);
+      if (map) map->CreateScoreText(hero.x, hero.y, "2000");
+      if (auto* star = Carried<Star>(other, "Star")) star->PlayerHitStar();
+      IsImmortal = true;
+    } else if (other.CompareTag(Tags::Monster)) {
+      auto* monster = Carried<MonsterBase>(other, "MonsterBase");
+      if (!monster) continue;
+      if (IsImmortal) monster->KillMonsterMode2();
+      // Only a hero standing or walking (vertical speed exactly 0) is hurt: falling past a
+      // monster's side, or bouncing off it after a stomp, is not a hit.
+      else if (!IsProteced && monster->CanAttack && PlayerRigid->Velocity().y == 0.f) KillPlayer();
+    } else if (other.CompareTag(Tags::Boss)) {
+      KillPlayer();
+    } else if (other.CompareTag(Tags::FireRotate) || other.CompareTag(Tags::GunBullet)) {
+      if (!IsProteced && !IsImmortal) KillPlayer();
+    } else if (other.CompareTag(Tags::Loxo)) {
+      PlayerHitLoxo(*c);
+    } else if (other.Layer() == Layers::Finish || other.CompareTag(Tags::Key)) {
+      // The flag and key scenes take the hero over; they come with the level's finish objects.
+    } else if (other.CompareTag(Tags::Bottom)) {
+      KillPlayer();
+    }
   }
 }
 
@@ -333,7 +427,10 @@ void PlayerController::SetSmall() {
   SwitchSize(false);
 }
 
-void PlayerController::SetBig() { SwitchSize(true); }
+void PlayerController::SetBig() {
+  _order = 1;
+  SwitchSize(true);
+}
 
 void PlayerController::ResetPlayer(bool isBig) {
   _curSpeed = 0;
@@ -381,6 +478,7 @@ eng::Co PlayerController::LoadNewLevel() {
   co_await eng::WaitForSeconds(2.0);
   // The host may show an advert here ("load_new_level"); the desktop build has no host.
   co_await eng::WaitForSeconds(0.3);
+  if (TienProtect::Instance) TienProtect::Instance->gameObject().SetActive(false);
   const int mode = GameMap::Instance ? GameMap::Instance->Mode : kModeNone;
   // Without a host activity no rewarded advert is ever ready, so a continue offer can only be
   // paid with coins; the offer itself arrives with the screens, until then death ends the game.

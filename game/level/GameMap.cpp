@@ -15,6 +15,7 @@
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
+#include "game/hero/TienProtect.h"
 #include "game/items/BasicItem.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
@@ -215,7 +216,10 @@ void GameMap::ResetMap() {
   Pool().RecycleChildren(*GameMapTransform);
 }
 
-void GameMap::RemoveBoss() {}
+void GameMap::RemoveBoss() {
+  // The flyer and the boss script arrive with the monsters; the guardian leaves now.
+  if (TienProtect::Instance) TienProtect::Instance->gameObject().SetActive(false);
+}
 
 // ---------------------------------------------------------------- loading
 

@@ -1,6 +1,7 @@
 // Bodies, write-back, transforms moved in code, and contact delivery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -370,4 +371,168 @@ TEST_F(PhysicsTest, LayerMatrixCanKeepLayersApart) {
   LogCapture capture;
   world.SetLayerCollision(32, 0, false);
   EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+}
+
+// Colliders without a Rigidbody2D share a few static bodies, with world-space shapes.
+TEST_F(PhysicsTest, ThousandStaticCollidersShareFewBodiesAndBehaveAsBefore) {
+  PhysicsWorld& world = PhysicsWorld::Of(scene);
+  std::vector<GameObject*> tiles;
+  for (int i = 0; i < 1000; ++i) tiles.push_back(&Box("tile" + std::to_string(i), {i * 1.f, 0}, {1, 1}));
+  const int bodies = world.Box2D().GetBodyCount();
+  EXPECT_LE(bodies, 1000 / PhysicsWorld::kFixturesPerStaticBody + 1);
+  GameObject& box = Box("box", {700.5f, 3}, {0.5f, 0.5f}, BodyType::Dynamic);
+  box.AddComponent<ContactLog>(&lines);
+  EXPECT_EQ(world.Box2D().GetBodyCount(), bodies + 1);
+
+  Steps(60);
+  EXPECT_NEAR(Pos(box).y, 0.75f, 0.03f) << "lands on the shared bodies";
+  const auto sorted = [this] {
+    Lines l = Take();
+    std::sort(l.begin(), l.end());
+    return l;
+  };
+  EXPECT_EQ(sorted(), (Lines{"box: collision enter tile700", "box: collision enter tile701"}));
+  EXPECT_EQ(Physics2D::OverlapPoint({300.2f, 0.3f}), tiles[300]->GetComponent<Collider2D>());
+  RaycastHit2D hit = Physics2D::Raycast({420.5f, 5}, {0, -1}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider, tiles[420]->GetComponent<Collider2D>());
+  EXPECT_NEAR(hit.distance, 4.5f - 0.01f, 1e-4f) << "down to the top and its skin";
+
+  // Moving one rebuilds only its shape, where it now is; the body on it is woken and follows.
+  GameObject& under = *tiles[700];
+  under.transform().SetPosition({700, 5, 0});
+  EXPECT_EQ(Physics2D::OverlapPoint({700, 5}), under.GetComponent<Collider2D>());
+  EXPECT_EQ(Physics2D::OverlapPoint({700.2f, 0}), nullptr);
+  EXPECT_EQ(under.GetComponent<BoxCollider2D>()->GetBounds().center, (Vec2{700, 5}));
+  EXPECT_EQ(Physics2D::OverlapPoint({699.2f, 0}), tiles[699]->GetComponent<Collider2D>()) << "neighbours stay";
+  tiles[701]->SetActive(false);
+  EXPECT_EQ(Physics2D::OverlapPoint({701, 0}), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint({702, 0}), tiles[702]->GetComponent<Collider2D>());
+  Steps(1);
+  EXPECT_EQ(sorted(), (Lines{"box: collision exit tile700", "box: collision exit tile701"}));
+  Steps(60);
+  EXPECT_LT(Pos(box).y, -5.f) << "nothing left under it";
+
+  for (GameObject* tile : tiles) tile->SetActive(false);
+  EXPECT_EQ(Physics2D::OverlapBox({500, 0}, {1200, 20}, 0), box.GetComponent<Collider2D>());
+  EXPECT_LE(world.Box2D().GetBodyCount(), bodies + 1) << "emptied bodies are kept for the next level";
+}
+
+TEST_F(PhysicsTest, StaticShapesInWorldSpaceMatchABodyOfTheirOwn) {
+  // The same rotated, scaled, offset shapes under a rotated, scaled parent, once sharing the
+  // static bodies and once on a static Rigidbody2D at the object: every ray must agree.
+  const auto build = [](Scene& s, bool ownBody) {
+    GameObject& parent = s.CreateObject("parent");
+    parent.transform().SetPosition({3, 2, 0});
+    parent.transform().SetRotation(30);
+    parent.transform().SetLocalScale({2, 1, 1});
+    std::vector<Collider2D*> out;
+    for (int kind = 0; kind < 3; ++kind) {
+      GameObject& o = s.CreateObject("o", &parent.transform());
+      o.transform().SetLocalPosition({kind * 10.f, 0.5f, 0});  // far apart: each ray sees one shape
+      o.transform().SetLocalRotation(15);
+      o.transform().SetLocalScale({1.5f, 0.5f, 1});
+      Collider2D* c = nullptr;
+      if (kind == 0) c = &o.AddComponent<BoxCollider2D>();
+      if (kind == 1) {
+        auto& poly = o.AddComponent<PolygonCollider2D>();
+        poly.SetPoints({{-1, -1}, {1, -1}, {1, 1}, {0, 0}, {-1, 1}});
+        c = &poly;
+      }
+      if (kind == 2) c = &o.AddComponent<CircleCollider2D>();
+      c->SetOffset({0.3f, -0.2f});
+      if (ownBody) o.AddComponent<Rigidbody2D>().SetBodyType(BodyType::Static);
+      out.push_back(c);
+    }
+    return out;
+  };
+  Scene shared, own;
+  const std::vector<Collider2D*> a = build(shared, false), b = build(own, true);
+  ASSERT_EQ(a[0]->AttachedRigidbody(), nullptr);
+  for (size_t k = 0; k < a.size(); ++k) {
+    const Bounds bounds = a[k]->GetBounds();
+    for (int i = 0; i < 16; ++i) {
+      const float angle = i * 22.5f * kDegToRad + 0.1f;
+      const Vec2 dir{std::cos(angle), std::sin(angle)};
+      const Vec2 from = bounds.center - dir * 6.f;
+      shared.MakeCurrent();
+      const RaycastHit2D ha = Physics2D::Raycast(from, dir, 12);
+      own.MakeCurrent();
+      const RaycastHit2D hb = Physics2D::Raycast(from, dir, 12);
+      ASSERT_TRUE(ha && hb) << k << " ray " << i;
+      EXPECT_EQ(ha.collider, a[k]);
+      EXPECT_EQ(hb.collider, b[k]);
+      EXPECT_NEAR(ha.distance, hb.distance, 1e-4f) << k << " ray " << i;
+    }
+  }
+}
+
+TEST_F(PhysicsTest, PairsFoundEarlyForAClearStillBeginAtTheStepWithTheLayersOfThen) {
+  // Destroying a fixture with many new proxies pending finds their pairs first; contacts made
+  // there must begin only at the step and pass the layer filter as it is then.
+  struct Case {
+    const char* what;
+    bool collideAtFirst;
+    Lines want;
+  };
+  const Case cases[] = {
+      {"layers kept apart after the early pairs", true, {}},
+      {"layers let together after the early pairs", false, {"zone: trigger enter item"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene local;
+    lines.clear();
+    PhysicsWorld& world = PhysicsWorld::Of(local);
+    GameObject& zone = local.CreateObject("zone");
+    zone.SetLayer(15);
+    zone.AddComponent<BoxCollider2D>().SetTrigger(true);
+    zone.AddComponent<Rigidbody2D>().SetGravityScale(0);
+    zone.AddComponent<ContactLog>(&lines);
+    GameObject& item = local.CreateObject("item");
+    item.SetLayer(c.collideAtFirst ? 0 : 8);
+    item.AddComponent<BoxCollider2D>().SetTrigger(true);
+    world.SetLayerCollision(15, 8, false);
+    std::vector<GameObject*> filler;
+    for (int i = 0; i < 200; ++i) {
+      GameObject& o = local.CreateObject("filler");
+      o.transform().SetPosition({10.f + i, 0, 0});
+      o.AddComponent<BoxCollider2D>();
+      filler.push_back(&o);
+    }
+    ASSERT_EQ(world.Box2D().GetContactCount(), 0);
+    for (GameObject* o : filler) o->SetActive(false);
+    EXPECT_GT(world.Box2D().GetContactCount(), 0) << "the pairs were found before the step";
+    item.SetLayer(c.collideAtFirst ? 8 : 0);
+    EXPECT_TRUE(lines.empty());
+    local.Tick(0.02f);
+    EXPECT_EQ(Take(), c.want);
+    local.Tick(0.02f);
+    EXPECT_TRUE(lines.empty());
+  }
+}
+
+TEST_F(PhysicsTest, WriteBackFollowsBodiesThroughTypeChangesAndRemovals) {
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 4; ++i) {
+    GameObject& o = Box("b" + std::to_string(i), {i * 3.f, 10}, {1, 1});
+    o.SetActive(false);
+    o.AddComponent<Rigidbody2D>().SetBodyType(i == 1 ? BodyType::Static : i == 3 ? BodyType::Kinematic : BodyType::Dynamic);
+    o.SetActive(true);  // each body is made with its type
+    boxes.push_back(&o);
+  }
+  boxes[3]->GetComponent<Rigidbody2D>()->SetVelocity({1, 0});
+  boxes[0]->GetComponent<Rigidbody2D>()->SetEnabled(false);  // leaves the list from its front
+  Steps(10);
+  EXPECT_EQ(Pos(*boxes[0]), (Vec2{0, 10}));
+  EXPECT_EQ(Pos(*boxes[1]), (Vec2{3, 10}));
+  EXPECT_LT(Pos(*boxes[2]).y, 9.9f);
+  EXPECT_NEAR(Pos(*boxes[3]).x, 9.2f, 1e-4f);
+  boxes[1]->GetComponent<Rigidbody2D>()->SetBodyType(BodyType::Dynamic);
+  boxes[0]->GetComponent<Rigidbody2D>()->SetEnabled(true);
+  boxes[2]->SetActive(false);
+  Steps(10);
+  EXPECT_LT(Pos(*boxes[0]).y, 9.9f);
+  EXPECT_LT(Pos(*boxes[1]).y, 9.9f);
+  EXPECT_NEAR(Pos(*boxes[3]).x, 9.4f, 1e-4f);
 }

@@ -1,0 +1,87 @@
+#include "game/misc/CryptoSettings.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include "engine/assets/AssetStore.h"
+
+namespace lumbro {
+namespace {
+
+std::optional<CryptoSettings> g_current;
+
+bool IsPrintableAscii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string CryptoSettings::Problem() const {
+  if (Password.empty()) return "the password is empty";
+  if (Password.find('\0') != std::string::npos) return "the password holds a NUL character";
+  if (!IsPrintableAscii(Salt)) return "the salt is not printable ASCII";
+  if (Salt.size() < 8) return "the salt has " + std::to_string(Salt.size()) + " characters, at least 8 are needed";
+  if (!IsPrintableAscii(Iv)) return "the iv is not printable ASCII";
+  if (Iv.size() != 16) return "the iv has " + std::to_string(Iv.size()) + " characters, 16 are needed";
+  return {};
+}
+
+std::optional<CryptoSettings> CryptoSettings::Parse(std::string_view json, std::string& why) {
+  rapidjson::Document doc;
+  doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
+  if (doc.HasParseError()) {
+    why = std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
+          std::to_string(doc.GetErrorOffset()) + ")";
+    return std::nullopt;
+  }
+  if (!doc.IsObject()) {
+    why = "not a JSON object";
+    return std::nullopt;
+  }
+  CryptoSettings settings;
+  const std::pair<const char*, std::string*> fields[] = {
+      {"password", &settings.Password}, {"salt", &settings.Salt}, {"iv", &settings.Iv}};
+  for (const auto& [key, target] : fields) {
+    const auto it = doc.FindMember(key);
+    if (it == doc.MemberEnd()) {
+      why = std::string("no \"") + key + "\"";
+      return std::nullopt;
+    }
+    if (!it->value.IsString()) {
+      why = std::string("\"") + key + "\" is not a string";
+      return std::nullopt;
+    }
+    target->assign(it->value.GetString(), it->value.GetStringLength());
+  }
+  why = settings.Problem();
+  if (!why.empty()) return std::nullopt;
+  return settings;
+}
+
+std::optional<CryptoSettings> CryptoSettings::Load(const eng::AssetStore& store, std::string& why) {
+  const std::optional<std::string> text = store.LoadText(AssetName);
+  if (!text) {
+    why = "no settings asset " + std::string(AssetName) + " under " + store.Root();
+    return std::nullopt;
+  }
+  std::optional<CryptoSettings> settings = Parse(*text, why);
+  if (!settings) why = std::string(AssetName) + ": " + why;
+  return settings;
+}
+
+const CryptoSettings* CryptoSettings::Current(std::string& why) {
+  if (g_current) return &*g_current;
+  const eng::AssetStore* store = eng::AssetStore::Instance();
+  if (!store) {
+    why = "no asset store to read " + std::string(AssetName) + " from";
+    return nullptr;
+  }
+  g_current = Load(*store, why);
+  return g_current ? &*g_current : nullptr;
+}
+
+void CryptoSettings::SetCurrent(std::optional<CryptoSettings> settings) { g_current = std::move(settings); }
+
+}  // namespace lumbro
