@@ -15,6 +15,7 @@
 #include "game/level/GameMap.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
+#include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/GamePage.h"
 #include "game/ui/SoundController.h"
@@ -127,6 +128,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   scene.MakeCurrent();
   Layers::Define();
   RegisterPrefabs(eng::ObjectPool::In(scene).Registry());
+  RegisterItemPrefabs(eng::ObjectPool::In(scene).Registry());
   GameWorld w;
   w.camera = &BuildCamera(scene, settings);
   BuildSoundController(scene, assets);

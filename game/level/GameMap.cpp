@@ -393,6 +393,10 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
       const std::string& name = this->*(t->field);
       if (!pool.Registry().Find(name)) continue;  // objects of this kind are not in the game yet
       eng::GameObject& go = pool.Spawn(name, nullptr, p, true);
+      if (auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
+        if (n == 7 || n == 38) sr->SetSprite(ImgWhatBox);
+        else if (n == 36 || n == 37 || n == 40 || n == 50) sr->SetSprite(ImgBoxNormal);
+      }
       if (auto* item = go.GetComponent<BasicItem>()) item->InitBox();
       go.transform().SetParent(GameMapTransform, true);
       continue;

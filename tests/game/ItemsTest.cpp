@@ -484,6 +484,23 @@ TEST_F(Items, CoinTakenByTheHeroVanishes) {
   EXPECT_TRUE(again.GetComponent<eng::CircleCollider2D>()->Enabled());
 }
 
+TEST_F(Items, HeroCollectsWhatHeRunsInto) {
+  PlayMap(ItemsMap({std::string(30, '.'), std::string(30, '.'), ".S..o" + std::string(25, '.'), std::string(30, '#')},
+                   {{'o', 26}}));
+  Settle();
+  Hero().SetSmall();
+  Coin* coin = At<Coin>(4, 2);
+  ASSERT_NE(coin, nullptr);
+  GameMap::Instance->CreateMushroom(Cell(8, 2).x, Cell(8, 2).y);
+  const int coins = Coins(), score = Score();
+  Hold(eng::Key::Right);
+  for (int i = 0; i < 240 && !Hero().IsBig; ++i) Frames(1);
+  EXPECT_FALSE(coin->gameObject().ActiveSelf());
+  EXPECT_EQ(Coins() - coins, 1);
+  EXPECT_TRUE(Hero().IsBig) << "caught up with the walking mushroom";
+  EXPECT_EQ(Score() - score, 50 + 1000);
+}
+
 TEST_F(Items, FollowerEffectsSitOnTheirParent) {
   PlayMap(AsciiMap(kOneBox));
   Settle();
