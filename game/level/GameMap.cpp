@@ -227,9 +227,8 @@ bool GameMap::Validate(const eng::tiled::Map& doc, const std::string& fileName, 
   const int sprites = ImgTiles ? ImgTiles->Count() : 0;
   for (const auto& layer : doc.layers) {
     const bool drawn = layer.name == "bg" || layer.name == "Map";
-    const bool items = layer.name == "Item";
-    const bool monsters = layer.name == "Monster";
-    if (!drawn && !items && !monsters) continue;
+    const bool objects = layer.name == "Item" || layer.name == "Monster";
+    if (!drawn && !objects) continue;
     if (!layer.hasData) {
       error = fileName + ": layer '" + layer.name + "' is not a tile layer";
       return false;
@@ -237,9 +236,8 @@ bool GameMap::Validate(const eng::tiled::Map& doc, const std::string& fileName, 
     for (size_t i = 0; i < layer.data.size(); ++i) {
       const int n = layer.data[i];
       if (n == 0) continue;
-      const bool block = drawn || (items && !IsSpecialItem(n) && !FindItemTemplate(n)) ||
-                         (monsters && !IsMonsterNumber(n));
-      if (block && n > sprites) {
+      // Drawn tiles beyond the sheet stop the load; object layers skip such cells with a warning.
+      if (drawn && n > sprites) {
         error = fileName + ": layer '" + layer.name + "', index " + std::to_string(i) + ": tile " +
                 std::to_string(n) + " is beyond the tile sheet (" + std::to_string(sprites) + " sprites)";
         return false;
@@ -259,6 +257,7 @@ bool GameMap::Load(const std::string& fileName) {
 
   std::optional<std::string> text;
   std::string shownName = fileName;
+  m_currentFile = MapFileOverride.empty() ? fileName : MapFileOverride;
   if (!MapFileOverride.empty()) {
     shownName = MapFileOverride;
     text = eng::AssetStore::ReadFile(MapFileOverride);
@@ -391,7 +390,10 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
     if (IsSpecialItem(n)) continue;  // the flag and the key are scene objects of their own
     if (const ItemTemplate* t = FindItemTemplate(n)) {
       const std::string& name = this->*(t->field);
-      if (!pool.Registry().Find(name)) continue;  // objects of this kind are not in the game yet
+      if (!pool.Registry().Find(name)) {
+        SkipCell("Item", i, n, "has no template in this game yet");
+        continue;
+      }
       eng::GameObject& go = pool.Spawn(name, nullptr, p, true);
       if (auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
         if (n == 7 || n == 38) sr->SetSprite(ImgWhatBox);
@@ -399,6 +401,10 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
       }
       if (auto* item = go.GetComponent<BasicItem>()) item->InitBox();
       go.transform().SetParent(GameMapTransform, true);
+      continue;
+    }
+    if (!ImgTiles || n > ImgTiles->Count()) {
+      SkipCell("Item", i, n, "is beyond the tile sheet");
       continue;
     }
     eng::GameObject* block = SpawnUnderRoot(BlockPrefabs, p);
@@ -413,13 +419,26 @@ void GameMap::CreateMonsters(const std::vector<int32_t>& monsterData) {
   const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
   for (size_t i = 0; i < count && i < monsterData.size(); ++i) {
     const int n = monsterData[i];
-    if (n == 0 || IsMonsterNumber(n)) continue;  // monsters and the boss come with their templates
+    if (n == 0) continue;
+    if (IsMonsterNumber(n)) {
+      SkipCell("Monster", i, n, "has no template in this game yet");
+      continue;
+    }
+    if (!ImgTiles || n > ImgTiles->Count()) {
+      SkipCell("Monster", i, n, "is beyond the tile sheet");
+      continue;
+    }
     const int r = static_cast<int>(i / static_cast<size_t>(Width)), c = static_cast<int>(i % static_cast<size_t>(Width));
     eng::GameObject* block = SpawnUnderRoot(BlockPrefabs, {c * _size, -r * _size, 0});
     if (!block) continue;
     if (auto* sr = block->GetComponent<eng::SpriteRenderer>()) sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(n - 1)]);
     block->SetName(std::to_string(n));
   }
+}
+
+void GameMap::SkipCell(const char* layer, size_t index, int number, const char* why) const {
+  eng::Log::Warning(m_currentFile + ": layer '" + layer + "', index " + std::to_string(index) + ": number " +
+                    std::to_string(number) + " " + why + "; skipped");
 }
 
 void GameMap::CreateHitGroundEffect(float x, float y) {

@@ -108,6 +108,9 @@ class GameMap final : public eng::Component {
   bool Validate(const eng::tiled::Map& doc, const std::string& fileName, std::string& error) const;
   void PlaceHeroAndCamera();
   void PlaceBottomZone();
+  /// One warning for an object-layer cell that cannot be built; the rest of the level is.
+  void SkipCell(const char* layer, size_t index, int number, const char* why) const;
+  std::string m_currentFile;
   eng::GameObject* SpawnUnderRoot(const std::string& templateName, eng::Vec3 localPosition);
   eng::ObjectPool& Pool();
   int tiledMap = 0;
