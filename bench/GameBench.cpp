@@ -26,6 +26,9 @@
 #include "game/ui/GamePage.h"
 
 // Every allocation of the process is counted, so a frame can show it allocates nothing.
+// GCC 12 takes free() in a replaced operator delete for a mismatch with new; it is the pair by design.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> g_allocations{0};
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -44,6 +47,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace lumbro {
 namespace {
@@ -118,7 +122,38 @@ struct Game {
   }
 };
 
+// A long run of ground under a row of boxes the hero bumps as he runs and hops: coin boxes,
+// mushroom boxes and bricks, with coins to collect between them.
+std::string BoxesMap(int w) {
+  const int h = 15;
+  std::string map, item, objects;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (r || c) { map += ','; item += ','; }
+      map += r >= 13 ? (r == 13 ? "1" : "2") : "0";
+      const char* n = "0";
+      if (r == 12 && c == 3) n = "45";
+      else if (r == 9 && c > 8 && c % 3 == 0) n = (c % 9 == 0) ? "38" : ((c % 9 == 3) ? "5" : "7");
+      else if (r == 11 && c > 8 && c % 3 == 1) n = "26";
+      item += n;
+    }
+  objects = "{\"id\":1,\"x\":0,\"y\":728,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(w * 56) +
+            ",\"y\":0},{\"x\":" + std::to_string(w * 56) + ",\"y\":112},{\"x\":0,\"y\":112}]}";
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
 std::string MapFile(const std::string& name) {
+  if (name == "boxes") {
+    static const std::string path = [] {
+      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-boxes.json";
+      std::ofstream(p) << BoxesMap(400);
+      return p.string();
+    }();
+    return path;
+  }
   if (name == "generated_500x80") {
     static const std::string path = [] {
       auto p = std::filesystem::temp_directory_path() / "lumbro-bench-500x80.json";
@@ -154,12 +189,22 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
   game.Play(MapFile(name));
   game.input.SetKey(eng::Key::Right, true);
   for (int i = 0; i < 240; ++i) game.scene->Tick(1.f / 60.f);  // into steady play
+  // With boxes to bump he hops every half second; one lap first, so every pool is warm.
+  const bool hops = name == "boxes";
+  auto frame = [&](long i) {
+    game.input.BeginFrame();
+    game.input.SetKey(eng::Key::Right, true);
+    game.input.SetKey(eng::Key::Space, hops && i % 30 < 12);
+    game.scene->Tick(1.f / 60.f);
+  };
+  if (hops) {
+    for (long i = 0; i < 600; ++i) frame(i);
+    game.Play(MapFile(name));
+  }
   long frames = 0, excluded = 0;
   const long before = g_allocations.load();
   for (auto _ : state) {
-    game.input.BeginFrame();
-    game.input.SetKey(eng::Key::Right, true);
-    game.scene->Tick(1.f / 60.f);
+    frame(frames);
     ++frames;
     // Keep him running on the same stretch of ground: back to the start every few seconds.
     if (frames % 600 == 0) {
@@ -176,6 +221,7 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
 }
 BENCHMARK_CAPTURE(BM_Frame, level1_1, std::string("level1_1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, generated_500x80, std::string("generated_500x80"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, boxes, std::string("boxes"))->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame(benchmark::State& state) {
   Game game;

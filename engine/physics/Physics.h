@@ -2,7 +2,7 @@
 // 2D physics over Box2D 2.4. World units are metres; angles of shapes are degrees.
 //
 // Bodies: a Rigidbody2D makes its object (and the colliders on it and on descendants
-// without a body of their own) one Box2D body. Colliders without any body above it share
+// without a body of their own) one Box2D body. Colliders without any body above them share
 // the world's static bodies, with their shapes placed in world space: Box2D walks every
 // body each step, and a level has thousands of such shapes. Moving a transform in code
 // moves its body at once (before the next step or query), or rebuilds such a shape where

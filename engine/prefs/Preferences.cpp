@@ -44,6 +44,7 @@ std::string Printable(std::string_view key) {
 
 Preferences::Preferences(std::string folder) : m_folder(folder.empty() ? DefaultFolder() : std::move(folder)) {
   m_path = (std::filesystem::path(m_folder) / kFileName).string();
+  m_tmpPath = m_path + ".tmp";
   s_instance = this;
   Load();
 }
@@ -181,9 +182,17 @@ void Preferences::DeleteAll() {
 
 // ---------------------------------------------------------------- writing
 
-void Preferences::Save() {
+struct Preferences::Writer {
   rapidjson::StringBuffer buffer;
-  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> json{buffer};
+};
+
+void Preferences::Save() {
+  if (!m_writer) m_writer = std::make_unique<Writer>();
+  rapidjson::StringBuffer& buffer = m_writer->buffer;
+  auto& writer = m_writer->json;
+  buffer.Clear();
+  writer.Reset(buffer);
   writer.SetIndent(' ', 2);
   writer.StartObject();
   for (const auto& [key, value] : m_values) {
@@ -195,29 +204,32 @@ void Preferences::Save() {
     }
   }
   writer.EndObject();
-  std::string text(buffer.GetString(), buffer.GetSize());
-  text += '\n';
+  buffer.Put('\n');
 
   std::string why;
-  const bool ok = WriteAtomically(text, why);
+  const bool ok = WriteAtomically(buffer.GetString(), buffer.GetSize(), why);
   if (!ok && !m_writeFailed) Log::Warning("cannot save preferences to '" + m_path + "': " + why);
   m_writeFailed = !ok;
 }
 
-bool Preferences::WriteAtomically(const std::string& text, std::string& why) const {
-  std::error_code ec;
-  std::filesystem::create_directories(m_folder, ec);
-  if (ec) {
-    why = "cannot make the folder (" + ec.message() + ")";
-    return false;
+bool Preferences::WriteAtomically(const char* text, size_t size, std::string& why) {
+  if (!m_folderReady) {
+    std::error_code ec;
+    std::filesystem::create_directories(m_folder, ec);
+    if (ec) {
+      why = "cannot make the folder (" + ec.message() + ")";
+      return false;
+    }
+    m_folderReady = true;
   }
-  const std::string tmp = m_path + ".tmp";
+  const std::string& tmp = m_tmpPath;
   FILE* file = std::fopen(tmp.c_str(), "wb");
   if (!file) {
     why = std::strerror(errno);
+    if (errno == ENOENT) m_folderReady = false;  // the folder went away: make it again next time
     return false;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  bool ok = std::fwrite(text, 1, size, file) == size;
   ok = ok && std::fflush(file) == 0;
   ok = ok && fsync(fileno(file)) == 0;
   if (!ok) why = std::strerror(errno);
@@ -228,6 +240,7 @@ bool Preferences::WriteAtomically(const std::string& text, std::string& why) con
   if (ok && std::rename(tmp.c_str(), m_path.c_str()) != 0) {
     why = std::strerror(errno);
     ok = false;
+    if (errno == ENOENT) m_folderReady = false;  // the folder went away: make it again next time
   }
   if (!ok) {
     std::remove(tmp.c_str());

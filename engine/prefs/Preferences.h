@@ -14,6 +14,7 @@
 // (the app's --userdir replaces it). Keys and strings may hold any bytes.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -58,13 +59,18 @@ class Preferences final {
   /// Renames a damaged file aside and logs why; the store stays empty.
   void SetAside(const std::string& fault);
   void Save();
-  bool WriteAtomically(const std::string& text, std::string& why) const;
+  bool WriteAtomically(const char* text, size_t size, std::string& why);
 
   static Preferences* s_instance;
   std::string m_folder;
   std::string m_path;
   std::map<std::string, Value, std::less<>> m_values;  // sorted, so the file reads the same every time
   bool m_writeFailed = false;
+  // Kept between writes, so saving a coin in steady play allocates nothing.
+  std::string m_tmpPath;
+  bool m_folderReady = false;
+  struct Writer;
+  std::unique_ptr<Writer> m_writer;
 };
 
 }  // namespace eng

@@ -382,10 +382,18 @@ TEST_F(PhysicsTest, ThousandStaticCollidersShareFewBodiesAndBehaveAsBefore) {
   EXPECT_LE(bodies, 1000 / PhysicsWorld::kFixturesPerStaticBody + 1);
   GameObject& box = Box("box", {700.5f, 3}, {0.5f, 0.5f}, BodyType::Dynamic);
   box.AddComponent<ContactLog>(&lines);
-  EXPECT_EQ(world.Box2D().GetBodyCount(), bodies + 1);
+  Lines sleeperLines;
+  GameObject& sleeper = Box("sleeper", {100, 3}, {0.5f, 0.5f}, BodyType::Dynamic);  // one tile: across a seam it rocks
+  sleeper.AddComponent<ContactLog>(&sleeperLines);
+  EXPECT_EQ(world.Box2D().GetBodyCount(), bodies + 2);
 
-  Steps(60);
+  Steps(100);
   EXPECT_NEAR(Pos(box).y, 0.75f, 0.03f) << "lands on the shared bodies";
+  ASSERT_FALSE(sleeper.GetComponent<Rigidbody2D>()->Body()->IsAwake());
+  sleeperLines.clear();
+  tiles[150]->transform().SetPosition({100, 1.2f, 0});
+  Steps(1);
+  EXPECT_EQ(sleeperLines, (Lines{"sleeper: collision enter tile150"})) << "a shape moved onto a sleeping body wakes it";
   const auto sorted = [this] {
     Lines l = Take();
     std::sort(l.begin(), l.end());
@@ -414,8 +422,9 @@ TEST_F(PhysicsTest, ThousandStaticCollidersShareFewBodiesAndBehaveAsBefore) {
   EXPECT_LT(Pos(box).y, -5.f) << "nothing left under it";
 
   for (GameObject* tile : tiles) tile->SetActive(false);
+  sleeper.SetActive(false);
   EXPECT_EQ(Physics2D::OverlapBox({500, 0}, {1200, 20}, 0), box.GetComponent<Collider2D>());
-  EXPECT_LE(world.Box2D().GetBodyCount(), bodies + 1) << "emptied bodies are kept for the next level";
+  EXPECT_EQ(world.Box2D().GetBodyCount(), bodies + 1) << "emptied bodies are kept for the next level";
 }
 
 TEST_F(PhysicsTest, StaticShapesInWorldSpaceMatchABodyOfTheirOwn) {
