@@ -44,18 +44,18 @@ TweenHandle Tween::Rotate(Transform& t, float degrees, float d) {
   return Start(t, TweenProperty::Rotation, {degrees, 0}, d, "Rotate");
 }
 
-TweenHandle Tween::Color(std::function<eng::Color()> get, std::function<void(eng::Color)> set, eng::Color to,
+TweenHandle Tween::Color(eng::InplaceFunction<eng::Color()> get, eng::InplaceFunction<void(eng::Color)> set, eng::Color to,
                          float duration) {
   TweenRunner* runner = Runner("Color");
   return runner ? runner->StartColor(std::move(get), std::move(set), to, duration) : TweenHandle{};
 }
 
-TweenHandle Tween::Alpha(std::function<float()> get, std::function<void(float)> set, float to, float duration) {
+TweenHandle Tween::Alpha(eng::InplaceFunction<float()> get, eng::InplaceFunction<void(float)> set, float to, float duration) {
   TweenRunner* runner = Runner("Alpha");
   return runner ? runner->StartAlpha(std::move(get), std::move(set), to, duration) : TweenHandle{};
 }
 
-TweenHandle Tween::Float(float from, float to, float duration, std::function<void(float)> set) {
+TweenHandle Tween::Float(float from, float to, float duration, eng::InplaceFunction<void(float)> set) {
   TweenRunner* runner = Runner("Float");
   return runner ? runner->StartFloat(from, to, duration, std::move(set)) : TweenHandle{};
 }

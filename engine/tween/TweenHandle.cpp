@@ -39,7 +39,7 @@ TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
   return *this;
 }
 
-TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
+TweenHandle& TweenHandle::OnComplete(eng::InplaceFunction<void()> fn) {
   if (m_runner)
     if (auto* s = m_runner->Resolve(m_slot, m_generation)) s->onComplete = std::move(fn);
   return *this;

@@ -9,6 +9,8 @@
 // A handle is valid as long as its scene lives.
 #include <cstdint>
 #include <functional>
+
+#include "engine/core/InplaceFunction.h"
 #include <string_view>
 
 #include "engine/tween/Ease.h"
@@ -32,7 +34,7 @@ class TweenHandle final {
   /// loops: -1 loops forever, 0 and 1 both play once.
   TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
   /// Called once, after the tween has set its end value for the last time.
-  TweenHandle& OnComplete(std::function<void()> fn);
+  TweenHandle& OnComplete(eng::InplaceFunction<void()> fn);
   /// The end value becomes start + the given value (for Float: from + to).
   TweenHandle& SetRelative(bool relative = true);
   /// A name that Tween::KillById finds.

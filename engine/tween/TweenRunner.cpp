@@ -134,7 +134,7 @@ TweenHandle TweenRunner::Start(Transform& transform, TweenProperty property, Vec
   return HandleOf(index);
 }
 
-TweenHandle TweenRunner::StartColor(std::function<Color()> get, std::function<void(Color)> set, Color to,
+TweenHandle TweenRunner::StartColor(InplaceFunction<Color()> get, InplaceFunction<void(Color)> set, Color to,
                                     float duration) {
   if (!get || !set) {
     Log::Error("Tween Color: it needs both a getter and a setter");
@@ -153,7 +153,7 @@ TweenHandle TweenRunner::StartColor(std::function<Color()> get, std::function<vo
   return HandleOf(index);
 }
 
-TweenHandle TweenRunner::StartAlpha(std::function<float()> get, std::function<void(float)> set, float to,
+TweenHandle TweenRunner::StartAlpha(InplaceFunction<float()> get, InplaceFunction<void(float)> set, float to,
                                     float duration) {
   if (!get || !set) {
     Log::Error("Tween Alpha: it needs both a getter and a setter");
@@ -169,7 +169,7 @@ TweenHandle TweenRunner::StartAlpha(std::function<float()> get, std::function<vo
   return HandleOf(index);
 }
 
-TweenHandle TweenRunner::StartFloat(float from, float to, float duration, std::function<void(float)> set) {
+TweenHandle TweenRunner::StartFloat(float from, float to, float duration, InplaceFunction<void(float)> set) {
   if (!set) {
     Log::Error("Tween Float: it needs a setter");
     return {};
@@ -311,7 +311,7 @@ void TweenRunner::Finish(uint32_t index) {
   const bool backAtStart = s.loopType == LoopType::Yoyo && s.loops > 0 && s.loops % 2 == 0;
   Apply(s, backAtStart ? s.from : s.to);
   if (!Alive(index, generation)) return;  // the setter killed it: it has not completed
-  std::function<void()> done = std::move(s.onComplete);
+  InplaceFunction<void()> done = std::move(s.onComplete);
   s.onComplete = nullptr;
   Free(index);
   if (done) done();

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+
+#include "engine/core/InplaceFunction.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +56,9 @@ class TweenRunner final : public SceneSystem {
 
   /// A transform tween towards `to` (per-axis properties use to.x).
   TweenHandle Start(Transform& transform, TweenProperty property, Vec3 to, float duration);
-  TweenHandle StartColor(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration);
-  TweenHandle StartAlpha(std::function<float()> get, std::function<void(float)> set, float to, float duration);
-  TweenHandle StartFloat(float from, float to, float duration, std::function<void(float)> set);
+  TweenHandle StartColor(InplaceFunction<Color()> get, InplaceFunction<void(Color)> set, Color to, float duration);
+  TweenHandle StartAlpha(InplaceFunction<float()> get, InplaceFunction<void(float)> set, float to, float duration);
+  TweenHandle StartFloat(float from, float to, float duration, InplaceFunction<void(float)> set);
 
   /// Kills the tweens with this target (a transform, or what SetTarget gave). Returns how many.
   int KillTarget(const void* target, bool complete);
@@ -92,11 +94,11 @@ class TweenRunner final : public SceneSystem {
     double elapsed = 0;      // within the current loop
     int loops = 1;           // -1: forever
     long loopsDone = 0;
-    std::function<Color()> getColor;
-    std::function<void(Color)> setColor;
-    std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
-    std::function<void()> onComplete;
+    InplaceFunction<Color()> getColor;
+    InplaceFunction<void(Color)> setColor;
+    InplaceFunction<float()> getFloat;
+    InplaceFunction<void(float)> setFloat;
+    InplaceFunction<void()> onComplete;
     std::string id;
   };
 

@@ -344,9 +344,10 @@ void PlayerController::CheckHitMonster() {
 void PlayerController::CheckCollition() {
   const eng::Vec2 centre = ProbeOrigin() + eng::Vec2{0, _boundsize.y * 0.5f};
   eng::Physics2D::OverlapBoxAll(centre, {_boundsize.x, _boundsize.y * 0.8f}, 0, DetectMask, m_overlaps);
-  // Handlers may switch colliders off (a collected coin) or shrink the hero; the list is a copy.
-  const std::vector<eng::Collider2D*> found = m_overlaps;
-  for (eng::Collider2D* c : found) {
+  // Handlers may switch colliders off (a collected coin) or shrink the hero; walk a copy
+  // (kept between frames, so it allocates nothing once it has grown).
+  m_found.assign(m_overlaps.begin(), m_overlaps.end());
+  for (eng::Collider2D* c : m_found) {
     const eng::GameObject& other = c->gameObject();
     const eng::Vec3 hero = PlayerTransform->Position();
     GameMap* map = GameMap::Instance;

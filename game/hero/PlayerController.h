@@ -134,6 +134,7 @@ class PlayerController final : public eng::Component {
   bool m_touchFirePressed = false;
   std::vector<eng::RaycastHit2D> m_hits;    // reused by the all-hits casts
   std::vector<eng::Collider2D*> m_overlaps;  // reused by the contact probe
+  std::vector<eng::Collider2D*> m_found;     // the contact probe's copy of what it found
 };
 
 }  // namespace lumbro

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/InplaceFunction.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -222,4 +223,23 @@ TEST(SmoothDamp, ApproachesWithoutOvershootAndHoldsWhenPaused) {
   EXPECT_LT(lastDist, 0.05f) << "critically damped: there within about seven smoothing times";
   const Vec3 held = SmoothDamp(pos, {100, 0, 0}, vel, 0, 0);
   EXPECT_NEAR(held.x, pos.x, 1e-4) << "a frame of no time moves nothing";
+}
+
+TEST(InplaceFunction, SmallCapturesStayInsideLargeOnesStillWork) {
+  int calls = 0;
+  InplaceFunction<int(int)> small = [&calls](int x) { ++calls; return x + 1; };
+  InplaceFunction<int(int)> copy = small;
+  InplaceFunction<int(int)> moved = std::move(small);
+  EXPECT_FALSE(small);
+  EXPECT_EQ(copy(1) + moved(2), 5);
+  EXPECT_EQ(calls, 2);
+  struct Big { char pad[200]; int v; };
+  Big big{{}, 7};
+  InplaceFunction<int()> large = [big] { return big.v; };  // too big for the buffer: on the heap
+  InplaceFunction<int()> largeCopy = large;
+  EXPECT_EQ(large() + largeCopy(), 14);
+  InplaceFunction<void()> empty = std::function<void()>();
+  EXPECT_FALSE(empty) << "an empty std::function makes an empty wrapper";
+  void (*none)() = nullptr;
+  EXPECT_FALSE(InplaceFunction<void()>(none));
 }
