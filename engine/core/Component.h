@@ -97,6 +97,7 @@ class Component {
   bool m_enabledCalled = false;  // OnEnable ran without a matching OnDisable
   bool m_watching = false;
   int m_listIndex[3] = {-1, -1, -1};
+  int m_pendingSlot = -1;  // index in the scene's queue of Start hooks, or -1
   int m_routineCount = 0;  // live sequences and delayed calls, so deactivation skips the scans
   int m_invokeCount = 0;
 };

@@ -43,7 +43,10 @@ void GameObject::ActivateComponent(Component& c) {
   if (!c.m_enabled || c.m_enabledCalled) return;
   c.m_enabledCalled = true;
   m_scene.Register(c);
-  if (!c.m_started) m_scene.m_pendingStart.push_back(&c);
+  if (!c.m_started && c.m_pendingSlot < 0) {  // queued once, however often it is switched on
+    c.m_pendingSlot = static_cast<int>(m_scene.m_pendingStart.size());
+    m_scene.m_pendingStart.push_back(&c);
+  }
   c.OnEnable();
 }
 

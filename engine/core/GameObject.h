@@ -77,6 +77,9 @@ class GameObject final {
   /// The pool this object came from, or null (set by ObjectPool).
   ObjectPool* OriginPool() const { return m_pool; }
   void SetOriginPool(ObjectPool* pool) { m_pool = pool; }
+  /// The pool's own bookkeeping slot for this object (-1: none).
+  int PoolSlot() const { return m_poolSlot; }
+  void SetPoolSlot(int slot) { m_poolSlot = slot; }
   /// Name of the template this object was made from (empty for hand-made objects).
   const std::string& TemplateName() const { return m_templateName; }
   void SetTemplateName(std::string name) { m_templateName = std::move(name); }
@@ -103,6 +106,7 @@ class GameObject final {
   int m_watchers = 0;
   std::vector<std::unique_ptr<Component>> m_components;
   ObjectPool* m_pool = nullptr;
+  int m_poolSlot = -1;
   size_t m_sceneIndex = 0;
   std::string m_templateName;
 };

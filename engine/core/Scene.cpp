@@ -92,7 +92,7 @@ void Scene::FreeObject(GameObject& object) {
   }
   for (auto& c : object.m_components) {
     Component* p = c.get();
-    std::erase(m_pendingStart, p);
+    if (p->m_pendingSlot >= 0) m_pendingStart[static_cast<size_t>(p->m_pendingSlot)] = nullptr;
     for (int l = 0; l < 3; ++l)
       if (p->m_listIndex[l] >= 0) { m_lists[l][static_cast<size_t>(p->m_listIndex[l])] = nullptr; m_listDirty[l] = true; }
   }
@@ -154,7 +154,9 @@ void Scene::RunList(List list, void (Component::*hook)()) {
 void Scene::RunStarts() {
   for (size_t i = 0; i < m_pendingStart.size(); ++i) {
     Component* c = m_pendingStart[i];
-    if (!c || c->m_started || !c->IsActiveAndEnabled()) continue;
+    if (!c) continue;
+    c->m_pendingSlot = -1;
+    if (c->m_started || !c->IsActiveAndEnabled()) continue;  // queued again at its next activation
     c->m_started = true;
     c->Start();
   }

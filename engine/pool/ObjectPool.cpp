@@ -62,7 +62,16 @@ GameObject* ObjectPool::Build(Group& group) {
   if (object.transform().Parent()) object.transform().SetParent(nullptr, false);
   object.SetOriginPool(this);
   object.SetTemplateName(entry.name);
-  m_members.emplace(&object, Member{&group, State::Inactive, -1});
+  int slot;
+  if (!m_freeSlots.empty()) {
+    slot = m_freeSlots.back();
+    m_freeSlots.pop_back();
+    m_members[static_cast<size_t>(slot)] = Member{&object, &group, State::Inactive, -1};
+  } else {
+    slot = static_cast<int>(m_members.size());
+    m_members.push_back(Member{&object, &group, State::Inactive, -1});
+  }
+  object.SetPoolSlot(slot);
   ++group.all;
   return &object;
 }
@@ -79,7 +88,7 @@ bool ObjectPool::CreatePool(std::string_view templateName, int count) {
   while (group->all < count) {
     GameObject* object = Build(*group);
     if (!object) return false;
-    Member& m = m_members.at(object);
+    Member& m = m_members[static_cast<size_t>(object->PoolSlot())];
     m.inactiveIndex = static_cast<int32_t>(group->inactive.size());
     group->inactive.push_back(object);
   }
@@ -114,7 +123,7 @@ GameObject& ObjectPool::Spawn(std::string_view templateName, Transform* parent, 
     Place(standIn, parent, position, worldPosition);
     return standIn;
   }
-  Member& m = m_members.find(object)->second;
+  Member& m = m_members[static_cast<size_t>(object->PoolSlot())];
   m.state = State::Spawned;
   m.inactiveIndex = -1;
   Place(*object, parent, position, worldPosition);
@@ -128,19 +137,24 @@ void ObjectPool::Recycle(GameObject& object) {
     else m_scene.Destroy(object);
     return;
   }
-  auto it = m_members.find(&object);
-  if (it == m_members.end() || it->second.state != State::Spawned) return;  // already back (or on its way)
-  it->second.state = State::Recycling;  // OnDisable may recycle it again
+  const int slot = SlotOf(object);
+  if (slot < 0 || m_members[static_cast<size_t>(slot)].state != State::Spawned) return;  // already back (or on its way)
+  m_members[static_cast<size_t>(slot)].state = State::Recycling;  // OnDisable may recycle it again
   object.SetActive(false);
-  // OnDisable may have destroyed it outright, which dropped its entry (and freed it).
-  if (m_members.find(&object) == m_members.end()) return;
+  // OnDisable may have destroyed it outright, which freed its slot (and the object): look, don't touch.
+  if (m_members[static_cast<size_t>(slot)].object != &object) return;
   object.transform().SetParent(nullptr, false);
-  it = m_members.find(&object);
-  if (it == m_members.end()) return;
-  Member& m = it->second;
+  if (m_members[static_cast<size_t>(slot)].object != &object) return;
+  Member& m = m_members[static_cast<size_t>(slot)];
   m.state = State::Inactive;
   m.inactiveIndex = static_cast<int32_t>(m.group->inactive.size());
   m.group->inactive.push_back(&object);
+}
+
+int ObjectPool::SlotOf(const GameObject& object) const {
+  const int slot = object.PoolSlot();
+  if (slot < 0 || static_cast<size_t>(slot) >= m_members.size()) return -1;
+  return m_members[static_cast<size_t>(slot)].object == &object ? slot : -1;
 }
 
 void ObjectPool::RecycleChildren(Transform& parent) {
@@ -156,19 +170,20 @@ void ObjectPool::RemoveInactive(Group& group, int32_t index) {
   if (i >= list.size()) return;
   if (i + 1 != list.size()) {
     list[i] = list.back();
-    m_members.find(list[i])->second.inactiveIndex = index;
+    m_members[static_cast<size_t>(list[i]->PoolSlot())].inactiveIndex = index;
   }
   list.pop_back();
 }
 
 void ObjectPool::ObjectDestroyed(GameObject& object) {
   if (object.OriginPool() != this) return;
-  auto it = m_members.find(&object);
-  if (it == m_members.end()) return;
-  Member& m = it->second;
+  const int slot = SlotOf(object);
+  if (slot < 0) return;
+  Member& m = m_members[static_cast<size_t>(slot)];
   if (m.state == State::Inactive) RemoveInactive(*m.group, m.inactiveIndex);
   --m.group->all;
-  m_members.erase(it);
+  m = Member{nullptr, nullptr, State::Inactive, -1};
+  m_freeSlots.push_back(slot);
 }
 
 int ObjectPool::CountInactive(std::string_view templateName) const {

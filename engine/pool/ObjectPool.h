@@ -77,10 +77,13 @@ class ObjectPool final : public SceneSystem {
   };
   enum class State : uint8_t { Spawned, Recycling, Inactive };
   struct Member {
+    GameObject* object;     // null: a free slot
     Group* group;
     State state;
     int32_t inactiveIndex;  // place in group->inactive while Inactive
   };
+  /// The slot of an object of this pool, or -1 (checks the slot still holds this very object).
+  int SlotOf(const GameObject& object) const;
 
   Group* FindGroup(std::string_view templateName, const char* what);
   const Group* FindGroup(std::string_view templateName) const;
@@ -91,7 +94,8 @@ class ObjectPool final : public SceneSystem {
   Scene& m_scene;
   TemplateRegistry& m_registry;
   std::unordered_map<std::string, Group, NameHash, std::equal_to<>> m_groups;  // nodes: stable Group*
-  std::unordered_map<const GameObject*, Member> m_members;
+  std::vector<Member> m_members;  // indexed by GameObject::PoolSlot(), so lookups cost no hashing
+  std::vector<int> m_freeSlots;
   std::unordered_set<std::string, NameHash, std::equal_to<>> m_reported;  // unknown names already logged
 };
 

@@ -15,6 +15,7 @@
 #include "game/level/GameMap.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
+#include "game/prefabs/HazardPrefabs.h"
 #include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/GamePage.h"
@@ -129,6 +130,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   Layers::Define();
   RegisterPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterItemPrefabs(eng::ObjectPool::In(scene).Registry());
+  RegisterHazardPrefabs(eng::ObjectPool::In(scene).Registry());
   GameWorld w;
   w.camera = &BuildCamera(scene, settings);
   BuildSoundController(scene, assets);

@@ -295,6 +295,7 @@ bool GameMap::Load(const std::string& fileName) {
     else if (layer.name == "Item") CreateItem(layer.data);
     else if (layer.name == "Monster") CreateMonsters(layer.data);
     else if (layer.name == "Collider") CreateCollider(layer);
+    else if (layer.name == "Chui ong") CreatePipe(layer);
   }
 
   PlayerController* hero = PlayerController::Instance;
@@ -348,14 +349,15 @@ eng::GameObject* GameMap::SpawnUnderRoot(const std::string& templateName, eng::V
 }
 
 void GameMap::CreateMap(const std::vector<int32_t>& map, bool isBg) {
+  eng::ObjectPool& pool = Pool();
+  if (!pool.Registry().Find(TilePrefab)) return;
   const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
   for (size_t i = 0; i < count && i < map.size(); ++i) {
     const int g = map[i];
     if (g == 0) continue;
     const int r = static_cast<int>(i / static_cast<size_t>(Width)), c = static_cast<int>(i % static_cast<size_t>(Width));
-    eng::GameObject* tile = SpawnUnderRoot(TilePrefab, {c * _size, -r * _size, isBg ? 1.f : 0.f});
-    if (!tile) return;
-    if (auto* sr = tile->GetComponent<eng::SpriteRenderer>()) sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(g - 1)]);
+    eng::GameObject& tile = pool.Spawn(TilePrefab, GameMapTransform, {c * _size, -r * _size, isBg ? 1.f : 0.f}, false);
+    if (auto* sr = tile.GetComponent<eng::SpriteRenderer>()) sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(g - 1)]);
   }
 }
 

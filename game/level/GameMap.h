@@ -100,6 +100,13 @@ class GameMap final : public eng::Component {
   void CreatePlayerBulletKillMonsterEffect(float x, float y);
   // ---- end of item and effect spawners ----
 
+  // ---- pipes and tutorial signs (game/level/GameMapPipes.cpp) ----
+  /// The pipes of a "Chui ong" layer; refills PipesIn and PipesOut.
+  void CreatePipe(const eng::tiled::Layer& layer);
+  /// Tutorial signs: box objects with a "Content" text.
+  void CreateHuongDan(const eng::tiled::Layer& layer);
+  // ---- end of pipes and tutorial signs ----
+
   void Awake() override;
   void OnDestroy() override;
 

@@ -1,0 +1,154 @@
+// The pipes of the "Chui ong" layer and the tutorial signs: both are box objects of the map
+// editor, turned into trigger areas under the map root.
+#include <string>
+#include <string_view>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/TextMesh.h"
+#include "engine/tiled/TiledMap.h"
+#include "game/core/GameTypes.h"
+#include "game/level/GameMap.h"
+#include "game/level/Pipe.h"
+#include "game/level/TutorialBox.h"
+
+namespace lumbro {
+namespace {
+
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+std::string Without(std::string s, std::string_view part) {
+  for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at)) s.erase(at, part.size());
+  return s;
+}
+
+// The field after the first '_' ("toi_3" gives "3", "toi_1_2" gives "1"); empty if there is none.
+std::string SecondField(const std::string& s) {
+  const size_t first = s.find('_');
+  if (first == std::string::npos) return {};
+  const size_t end = s.find('_', first + 1);
+  return s.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
+}
+
+// Box objects are placed by their top left corner in map pixels; the map root's origin is the
+// centre of the first tile, hence the half-tile offsets.
+eng::Vec3 BoxCentre(const eng::tiled::Object& o) {
+  return {static_cast<float>(o.x / 100.0 - 0.28 + o.width / 200.0),
+          static_cast<float>(0.28 - o.y / 100.0 - o.height / 200.0), 0};
+}
+
+eng::Vec2 BoxSize(const eng::tiled::Object& o) {
+  return {static_cast<float>(o.width / 100.0), static_cast<float>(o.height / 100.0)};
+}
+
+// The start of the one message for a map object that is not built; the rest of the layer is.
+std::string ObjectWhere(const std::string& file, const eng::tiled::Layer& layer, size_t index) {
+  return file + ": layer '" + layer.name + "', object " + std::to_string(index) + ": ";
+}
+
+}  // namespace
+
+void GameMap::CreatePipe(const eng::tiled::Layer& layer) {
+  PipesIn.clear();
+  PipesOut.clear();
+  eng::ObjectPool& pool = Pool();
+  if (layer.hasData && !layer.hasObjects) {
+    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "' is a tile layer, not an object layer; no pipes");
+    return;
+  }
+  if (!layer.objects.empty() && !pool.Registry().Find(PipeTemplate)) {
+    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + PipeTemplate + "\" template; no pipes");
+    return;
+  }
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    const eng::tiled::Object& object = layer.objects[i];
+    const std::string where = ObjectWhere(m_currentFile, layer, i);
+    const std::string* level = object.Property("Level");
+    if (!level) {
+      eng::Log::Warning(where + "a pipe needs a \"Level\" property (toi_<map> or ra_<map>); skipped");
+      continue;
+    }
+    const bool entry = Contains(*level, "toi");
+    if (!entry && !Contains(*level, "ra")) {
+      eng::Log::Warning(where + "\"Level\" is '" + *level +
+                        "', neither an entry (toi_<map>) nor an exit (ra_<map>); skipped");
+      continue;
+    }
+    if (object.width <= 0 || object.height <= 0) {
+      eng::Log::Warning(where + "a pipe must be a box with a width and a height; skipped");
+      continue;
+    }
+    const bool open = entry && Contains(*level, "_show");
+    const std::string v = open ? Without(*level, "_show") : *level;
+    const std::string target = entry ? Without(v, "toi_") : Without(v, "ra_");
+    // The map name will be opened from the asset folder when the hero goes down the pipe.
+    const std::string asset = "Maps/" + target;
+    if (const char* why = eng::AssetStore::UnsafeReason(asset)) {
+      eng::Log::Error(where + "pipe target \"" + asset + "\" refused: " + why + "; skipped");
+      continue;
+    }
+
+    eng::GameObject& go = pool.Spawn(PipeTemplate, GameMapTransform, BoxCentre(object), false);
+    go.SetTag(std::string(Tags::Pipe));
+    if (auto* box = go.GetComponent<eng::BoxCollider2D>()) box->SetSize(BoxSize(object));
+    Pipe* pipe = go.GetComponent<Pipe>();
+    if (!pipe) {
+      eng::Log::Error(where + "the \"" + PipeTemplate + "\" template has no Pipe component; skipped");
+      pool.Recycle(go);
+      continue;
+    }
+    eng::GameObject* label = go.transform().ChildCount() > 0 ? &go.transform().GetChild(0)->gameObject() : nullptr;
+    if (label) label->SetActive(false);
+
+    if (entry) {
+      pipe->IsOpen = open;
+      if (open) {
+        const std::string number = SecondField(Without(v, "level"));
+        if (number.empty()) {
+          eng::Log::Warning(where + "open pipe '" + *level + "' has no level number to show; its label stays hidden");
+        } else if (label) {
+          if (pipe->Label) pipe->Label->SetText(number);
+          label->SetActive(true);
+        }
+      }
+      pipe->Map = target;
+      pipe->IsOutPipe = false;
+      PipesIn.push_back(pipe);
+    } else {
+      pipe->Map = target;
+      pipe->IsOutPipe = true;
+      PipesOut.push_back(pipe);
+    }
+    pipe->IsHorizontalPipe = object.HasProperty("Ngang");
+  }
+}
+
+void GameMap::CreateHuongDan(const eng::tiled::Layer& layer) {
+  eng::ObjectPool& pool = Pool();
+  if (!layer.objects.empty() && !pool.Registry().Find(HuongDan)) {
+    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + HuongDan + "\" template; no signs");
+    return;
+  }
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    const eng::tiled::Object& object = layer.objects[i];
+    const std::string where = ObjectWhere(m_currentFile, layer, i);
+    const std::string* content = object.Property("Content");
+    if (!content || content->empty()) {
+      eng::Log::Warning(where + "a tutorial sign needs a \"Content\" text; skipped");
+      continue;
+    }
+    if (object.width <= 0 || object.height <= 0) {
+      eng::Log::Warning(where + "a tutorial sign must be a box with a width and a height; skipped");
+      continue;
+    }
+    eng::GameObject& go = pool.Spawn(HuongDan, GameMapTransform, BoxCentre(object), false);
+    if (auto* box = go.GetComponent<eng::BoxCollider2D>()) box->SetSize(BoxSize(object));
+    if (auto* sign = go.GetComponent<TutorialBox>()) sign->Content = *content;
+    else eng::Log::Error(where + "the \"" + HuongDan + "\" template has no TutorialBox component");
+  }
+}
+
+}  // namespace lumbro
