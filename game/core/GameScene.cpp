@@ -139,7 +139,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   eng::GameObject& mapRoot = scene.CreateObject("GameMap");
   w.map = &mapRoot.AddComponent<GameMap>();
   w.map->GroundMask = Layers::Bit(Layers::Ground) | Layers::Bit(Layers::Box);
-  w.map->MonsterGroundMask = w.map->GroundMask;
+  w.map->MonsterGroundMask = w.map->GroundMask | Layers::Bit(Layers::Limit);
 
   w.bottomZone = &BuildBottomZone(scene);
   w.map->BottomZone = &w.bottomZone->transform();

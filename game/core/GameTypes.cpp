@@ -15,6 +15,7 @@ void Define() {
   eng::LayerMask::Define(Zone, "Zone");
   eng::LayerMask::Define(Item, "Item");
   eng::LayerMask::Define(Hazard, "Hazard");
+  eng::LayerMask::Define(Limit, "Limit");
 }
 
 }  // namespace lumbro::Layers

@@ -42,6 +42,7 @@ inline constexpr int PipeSensor = 14;
 inline constexpr int Zone = 15;      // activation and fall-out zones
 inline constexpr int Item = 16;      // pickups that move (mushrooms, stars)
 inline constexpr int Hazard = 17;    // spikes, fire bars, gun bullets
+inline constexpr int Limit = 18;     // markers that turn walking monsters; nothing of the hero's sees them
 /// Registers the names above with the engine (idempotent).
 void Define();
 constexpr uint32_t Bit(int layer) { return 1u << layer; }

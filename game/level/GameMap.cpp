@@ -289,6 +289,8 @@ bool GameMap::Load(const std::string& fileName) {
     mc->MaxY = 0;
   }
   PlaceBottomZone();
+  PipesIn.clear();  // a map without pipes must not keep the last map's
+  PipesOut.clear();
   for (const auto& layer : doc.layers) {
     if (layer.name == "bg") CreateMap(layer.data, true);
     else if (layer.name == "Map") CreateMap(layer.data, false);
@@ -396,7 +398,10 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
         SkipCell("Item", i, n, "has no template in this game yet");
         continue;
       }
-      eng::GameObject& go = pool.Spawn(name, nullptr, p, true);
+      // A gun bullet (48) belongs outside the map root, leaving by its own logic; until the guns
+      // bring that logic, it stays under the root so the level reset collects it.
+      const eng::Vec3 at = n == 34 ? eng::Vec3{p.x, p.y - 1.8f, p.z} : p;  // the leaping fire starts below
+      eng::GameObject& go = pool.Spawn(name, nullptr, at, true);
       if (auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
         if (n == 7 || n == 38) sr->SetSprite(ImgWhatBox);
         else if (n == 36 || n == 37 || n == 40 || n == 50) sr->SetSprite(ImgBoxNormal);

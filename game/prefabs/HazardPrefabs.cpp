@@ -159,7 +159,7 @@ eng::GameObject& BuildGunBullet2(eng::Scene& scene) {
 // non-box collider there), which the hero's ground probe skips because it is a trigger. Unseen.
 eng::GameObject& BuildLimitMonster(eng::Scene& scene) {
   eng::GameObject& go = NewObject(scene, "LimitMonster");
-  go.SetLayer(Layers::Ground);
+  go.SetLayer(Layers::Limit);
   auto& box = go.AddComponent<eng::BoxCollider2D>();
   box.SetSize({kClassicTileSize, kClassicTileSize});
   box.SetTrigger(true);
