@@ -298,7 +298,12 @@ void PlayerController::SmallJump(float v) {
 }
 
 void PlayerController::PlayerHitLoxo(eng::Collider2D& loxoCollider) {
-  if (auto* loxo = Carried<Loxo>(loxoCollider.gameObject(), "Loxo")) loxo->LoxoActive();
+  // The touched collider is the spring's own or the trigger on its top.
+  const eng::Transform* parent = loxoCollider.transform().Parent();
+  auto* loxo = loxoCollider.gameObject().GetComponent<Loxo>();
+  if (!loxo && parent) loxo = parent->gameObject().GetComponent<Loxo>();
+  if (loxo) loxo->LoxoActive();
+  else eng::Log::Error("Hero contact: \"" + loxoCollider.gameObject().Name() + "\" has no Loxo component");
   PlayerRigid->SetGravityScale(2.5f);
   _isJumping = true;
   PlayerRigid->SetVelocity({0, 15.f});

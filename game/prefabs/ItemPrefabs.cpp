@@ -89,6 +89,15 @@ eng::GameObject& BuildLoxo(eng::Scene& scene) {
   go.SetTag(std::string(Tags::Loxo));
   go.GetComponent<eng::SpriteRenderer>()->SetSprite(ItemSprite(kSpring));
   go.AddComponent<eng::SpriteAnimation>().set = ItemClips();
+  // The hero's contact probe looks inside his body, never under his feet: a thin trigger on the
+  // spring's top is what he touches when he lands or walks onto it.
+  eng::GameObject& top = scene.CreateObject("SpringTop", &go.transform());
+  top.SetLayer(Layers::Item);
+  top.SetTag(std::string(Tags::Loxo));
+  auto& trigger = top.AddComponent<eng::BoxCollider2D>();
+  trigger.SetTrigger(true);
+  trigger.SetSize({kClassicTileSize * 0.8f, 0.2f});
+  trigger.SetOffset({0, kClassicTileSize * 0.5f + 0.1f});
   return go;
 }
 

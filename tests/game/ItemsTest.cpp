@@ -526,3 +526,31 @@ TEST_F(Items, SpringSitsHalfATileLowAndSprings) {
 
 }  // namespace
 }  // namespace lumbro::test
+
+namespace lumbro::test {
+namespace {
+
+class SpringInLevel : public GameFixture {};
+
+// The spring placed by the level builder (Item 24): a hero dropping onto it is thrown up at 15.
+TEST_F(SpringInLevel, ARealSpringBouncesTheHeroWhoLandsOnIt) {
+  const int w = 12, h = 6;
+  std::string map, item;
+  for (int i = 0; i < w * h; ++i) {
+    if (i) { map += ","; item += ","; }
+    map += i / w == 5 ? "1" : "0";
+    item += i == 1 * w + 6 ? "45" : (i == 4 * w + 6 ? "24" : "0");
+  }
+  PlayMap("{\"width\":12,\"height\":6,\"layers\":[{\"name\":\"Map\",\"data\":[" + map + "]},{\"name\":\"Item\",\"data\":[" +
+          item + "]},{\"name\":\"Collider\",\"objects\":[{\"x\":0,\"y\":280,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":672,"
+          "\"y\":0},{\"x\":672,\"y\":56},{\"x\":0,\"y\":56}]}]}]}");
+  float top = 0;
+  for (int i = 0; i < 90; ++i) {
+    Frames(1);
+    top = std::max(top, Hero().PlayerRigid->Velocity().y);
+  }
+  EXPECT_FLOAT_EQ(top, 15.f);
+}
+
+}  // namespace
+}  // namespace lumbro::test
