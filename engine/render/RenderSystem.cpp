@@ -97,9 +97,14 @@ void RenderSystem::Place(Renderer2D& r) {
   CoverColumns(lo, hi);
   for (int c = lo; c <= hi; ++c) {
     auto& column = Column(c);
-    if (column.capacity() == 0) column.reserve(16);  // room for objects passing through later
+    if (column.capacity() == column.size()) column.reserve(column.size() + 16);
     column.push_back(&r);
   }
+}
+
+void RenderSystem::ReserveHeadroom(size_t spare) {
+  for (auto& column : m_columns)
+    if (column.capacity() < column.size() + spare) column.reserve(column.size() + spare);
 }
 
 void RenderSystem::Unplace(Renderer2D& r) {

@@ -11,6 +11,7 @@
 #include "engine/pool/ObjectPool.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
@@ -300,6 +301,7 @@ bool GameMap::Load(const std::string& fileName) {
     else if (layer.name == "Chui ong") CreatePipe(layer);
   }
 
+  eng::RenderSystem::In(scene()).ReserveHeadroom(8);
   PlayerController* hero = PlayerController::Instance;
   const eng::RaycastHit2D hit = eng::Physics2D::Raycast(_playerInitPosition, {0, -1}, 100.f,
                                                         hero ? hero->GroundMask : GroundMask);

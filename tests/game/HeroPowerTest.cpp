@@ -141,14 +141,18 @@ TEST_F(HeroPower, ContactTableTakesTheFirstMatchingRule) {
     Start();
     const int coins = Mc().Coin, score = Mc().Score;
     eng::GameObject& thing = Touching(c.layer, c.tag);
+    const std::string name = thing.Name() + "#" + std::to_string(&c - cases.data());
+    thing.SetName(name);
     c.prepare(thing, Hero());
     Frames(1);
     EXPECT_EQ(Mc().Coin - coins, c.coins);
     EXPECT_EQ(Mc().Score - score, c.score);
     EXPECT_EQ(Dead(), c.dies);
     EXPECT_EQ(Hero().IsImmortal, c.immortalAfter);
-    if (c.check) c.check(thing);
-    thing.SetActive(false);
+    // A collected coin from no pool is destroyed: look the object up again, never keep the reference.
+    eng::GameObject* still = scene().Find(name);
+    if (c.check && still) c.check(*still);
+    if (still) still->SetActive(false);
   }
 }
 
