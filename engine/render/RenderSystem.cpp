@@ -102,7 +102,12 @@ void RenderSystem::Place(Renderer2D& r) {
   }
 }
 
-void RenderSystem::ReserveHeadroom(size_t spare) {
+void RenderSystem::ReserveHeadroom(size_t spare, float minX, float maxX) {
+  FlushDirty();  // renderers placed by the build are filed lazily: file them first
+  if (std::isfinite(minX) && std::isfinite(maxX) && minX <= maxX) {
+    const double a = std::floor(minX / kColumnWidth), b = std::floor(maxX / kColumnWidth);
+    if (a >= -kMaxColumn && b <= kMaxColumn) CoverColumns(static_cast<int>(a), static_cast<int>(b));
+  }
   for (auto& column : m_columns)
     if (column.capacity() < column.size() + spare) column.reserve(column.size() + spare);
 }

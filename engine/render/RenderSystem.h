@@ -28,9 +28,9 @@ class RenderSystem final : public SceneSystem {
   static RenderSystem& In(Scene& scene);
 
   /// Draws every visible renderer in drawing order (the target is not cleared).
-  /// Gives every column room for this many more renderers, so objects moving into a column after
-  /// a level is built (the hero, pickups, effects) allocate nothing. Call after building a level.
-  void ReserveHeadroom(size_t spare);
+  /// Gives every column from minX to maxX (world x) room for this many more renderers, so objects
+  /// moving about after a level is built (the hero, pickups, effects) allocate nothing.
+  void ReserveHeadroom(size_t spare, float minX, float maxX);
   void Draw(Graphics& g, const Camera& camera);
   /// Renderers drawn by the last Draw.
   int LastDrawCount() const { return m_lastDrawCount; }

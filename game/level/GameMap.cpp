@@ -301,7 +301,8 @@ bool GameMap::Load(const std::string& fileName) {
     else if (layer.name == "Chui ong") CreatePipe(layer);
   }
 
-  eng::RenderSystem::In(scene()).ReserveHeadroom(8);
+  // Room in the render index for what moves about the level (a margin for pickups leaving it).
+  eng::RenderSystem::In(scene()).ReserveHeadroom(16, -10.f, static_cast<float>(Width) * _size + 10.f);
   PlayerController* hero = PlayerController::Instance;
   const eng::RaycastHit2D hit = eng::Physics2D::Raycast(_playerInitPosition, {0, -1}, 100.f,
                                                         hero ? hero->GroundMask : GroundMask);
