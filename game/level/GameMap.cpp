@@ -302,7 +302,7 @@ bool GameMap::Load(const std::string& fileName) {
   }
 
   // Room in the render index for what moves about the level (a margin for pickups leaving it).
-  eng::RenderSystem::In(scene()).ReserveHeadroom(16, -10.f, static_cast<float>(Width) * _size + 10.f);
+  eng::RenderSystem::In(scene()).ReserveHeadroom(16, -30.f, static_cast<float>(Width) * _size + 30.f);
   PlayerController* hero = PlayerController::Instance;
   const eng::RaycastHit2D hit = eng::Physics2D::Raycast(_playerInitPosition, {0, -1}, 100.f,
                                                         hero ? hero->GroundMask : GroundMask);
