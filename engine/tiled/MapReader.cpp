@@ -505,6 +505,7 @@ void MapReader::ItemValue(Field field, const Value& v) {
     itemHasName = true;
   } else if (field == Field::Value) {
     item.value.assign(PropertyText(v));
+    item.isText = v.kind == ValueKind::String;
   }
 }
 
@@ -542,7 +543,7 @@ std::string_view MapReader::PropertyText(const Value& v) {
 
 bool MapReader::AddProperty(std::string_view name, const Value& v) {
   if (++propertyCount > kMaxProperties) return Fail("more than " + Index(kMaxProperties) + " properties");
-  object.properties.push_back({std::string(name), std::string(PropertyText(v))});
+  object.properties.push_back({std::string(name), std::string(PropertyText(v)), v.kind == ValueKind::String});
   return true;
 }
 

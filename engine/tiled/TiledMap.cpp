@@ -71,8 +71,13 @@ bool Read(std::string_view text, std::string_view fileName, Map& out, ParseError
 }  // namespace
 
 const std::string* Object::Property(std::string_view wanted) const {
+  const tiled::Property* p = FindProperty(wanted);
+  return p ? &p->value : nullptr;
+}
+
+const tiled::Property* Object::FindProperty(std::string_view wanted) const {
   for (const tiled::Property& p : properties)
-    if (p.name == wanted) return &p.value;
+    if (p.name == wanted) return &p;
   return nullptr;
 }
 

@@ -18,6 +18,7 @@ namespace eng::tiled {
 struct Property {
   std::string name;   ///< as written
   std::string value;  ///< as text, whatever its JSON type: 3 -> "3", 2.5 -> "2.5", true -> "true", null -> ""
+  bool isText = false;  ///< the document gave a JSON string (not a number, bool or null)
 };
 
 /// A polygon point, in map pixels relative to its object.
@@ -42,6 +43,8 @@ struct Object {
 
   /// The value of the first property called `name`, or nullptr.
   const std::string* Property(std::string_view name) const;
+  /// The whole property (with its kind), or null.
+  const tiled::Property* FindProperty(std::string_view name) const;
   bool HasProperty(std::string_view name) const { return Property(name) != nullptr; }
 };
 

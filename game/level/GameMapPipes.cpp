@@ -66,11 +66,12 @@ void GameMap::CreatePipe(const eng::tiled::Layer& layer) {
   for (size_t i = 0; i < layer.objects.size(); ++i) {
     const eng::tiled::Object& object = layer.objects[i];
     const std::string where = ObjectWhere(m_currentFile, layer, i);
-    const std::string* level = object.Property("Level");
-    if (!level) {
-      eng::Log::Warning(where + "a pipe needs a \"Level\" property (toi_<map> or ra_<map>); skipped");
+    const eng::tiled::Property* levelProperty = object.FindProperty("Level");
+    if (!levelProperty || !levelProperty->isText) {
+      eng::Log::Warning(where + "a pipe needs a \"Level\" text property (toi_<map> or ra_<map>); skipped");
       continue;
     }
+    const std::string* level = &levelProperty->value;
     const bool entry = Contains(*level, "toi");
     if (!entry && !Contains(*level, "ra")) {
       eng::Log::Warning(where + "\"Level\" is '" + *level +
@@ -135,7 +136,8 @@ void GameMap::CreateHuongDan(const eng::tiled::Layer& layer) {
   for (size_t i = 0; i < layer.objects.size(); ++i) {
     const eng::tiled::Object& object = layer.objects[i];
     const std::string where = ObjectWhere(m_currentFile, layer, i);
-    const std::string* content = object.Property("Content");
+    const eng::tiled::Property* contentProperty = object.FindProperty("Content");
+    const std::string* content = contentProperty && contentProperty->isText ? &contentProperty->value : nullptr;
     if (!content || content->empty()) {
       eng::Log::Warning(where + "a tutorial sign needs a \"Content\" text; skipped");
       continue;

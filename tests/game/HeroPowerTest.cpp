@@ -193,8 +193,9 @@ TEST_F(HeroPower, SizeStatesSwitchBodyAnimationAndAttackButton) {
   Hero().SetBig();
   expectState(true, false, dim);  // a mushroom alone does not light the button
   // The fire item lights it and gives the power; a reset to big keeps both for the next level.
-  Hero().CanAttack = true;
-  SetTint(*Hero().btnAttack, lit);
+  eng::GameObject& fire = eng::ObjectPool::In(scene()).Spawn("FireItem", nullptr, {HeroX() + 3, HeroY() + 2, 0});
+  fire.GetComponent<Mushroom>()->PlayerHitMushRoom();
+  expectState(true, true, lit);
   Hero().ResetPlayer(true);
   expectState(true, true, lit);
   Hero().SetSmall();

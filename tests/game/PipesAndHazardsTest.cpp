@@ -16,7 +16,7 @@
 namespace lumbro::test {
 namespace {
 
-struct Prop { const char* name; const char* value; };
+struct Prop { const char* name; const char* value; bool text = true; };  // text: a JSON string
 
 eng::tiled::Object Box(double x, double y, double w, double h, std::vector<Prop> props) {
   eng::tiled::Object o;
@@ -24,7 +24,7 @@ eng::tiled::Object Box(double x, double y, double w, double h, std::vector<Prop>
   o.y = y;
   o.width = w;
   o.height = h;
-  for (const Prop& p : props) o.properties.push_back({p.name, p.value});
+  for (const Prop& p : props) o.properties.push_back({p.name, p.value, p.text});
   return o;
 }
 
@@ -155,8 +155,9 @@ TEST_F(PipesAndHazards, BadObjectsAreSkippedWithOneMessageNamingThem) {
   };
   const std::vector<Case> cases = {
       {"no Level", {{"Ngang", ""}}, eng::LogLevel::Warning, "needs a \"Level\""},
-      {"a number", {{"Level", "3"}}, eng::LogLevel::Warning, "neither an entry"},
-      {"a flag", {{"Level", "true"}}, eng::LogLevel::Warning, "neither an entry"},
+      {"a number", {{"Level", "3", false}}, eng::LogLevel::Warning, "needs a \"Level\" text"},
+      {"a flag", {{"Level", "true", false}}, eng::LogLevel::Warning, "needs a \"Level\" text"},
+      {"a text naming neither kind", {{"Level", "level3"}}, eng::LogLevel::Warning, "neither an entry"},
       {"climbs out", {{"Level", "toi_../../etc/passwd"}}, eng::LogLevel::Error, "refused"},
       {"absolute", {{"Level", "ra_/etc/passwd"}}, eng::LogLevel::Error, "refused"},
   };
@@ -178,9 +179,9 @@ TEST_F(PipesAndHazards, BadObjectsAreSkippedWithOneMessageNamingThem) {
   }
   world.map->ResetMap();
   eng::LogCapture log;
-  world.map->CreateHuongDan(Objects("signs", {Box(0, 0, 56, 56, {{"Text", "hi"}})}));
-  EXPECT_EQ(Placed("HuongDan"), 0);
-  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1);
+  world.map->CreateHuongDan(Objects("signs", {Box(0, 0, 56, 56, {{"Text", "hi"}}), Box(0, 0, 56, 56, {{"Content", "42", false}})}));
+  EXPECT_EQ(Placed("HuongDan"), 0) << "a missing Content and a numeric one are both refused";
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 2);
   EXPECT_TRUE(log.Contains("object 0: a tutorial sign needs a \"Content\" text"));
 }
 

@@ -158,6 +158,9 @@ TEST(TiledObjects, BothPropertyFormsGiveTheSameText) {
     EXPECT_EQ(*o.Property("Level"), "3");
     EXPECT_FALSE(o.HasProperty("level"));  // names are case-sensitive
     EXPECT_FALSE(o.HasProperty("cls"));    // class values are not text
+    std::vector<bool> text;
+    for (const Property& p : o.properties) text.push_back(p.isText);
+    EXPECT_EQ(text, (std::vector<bool>{true, false, false, false, false, false})) << "only JSON strings are text";
   }
 }
 
