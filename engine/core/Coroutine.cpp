@@ -4,6 +4,15 @@
 #include <new>
 
 namespace eng::detail {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every frame is its own allocation, so misuse is caught.
+void* AllocateFrame(std::size_t size) {
+  if (void* p = std::malloc(size)) return p;
+  throw std::bad_alloc();
+}
+void FreeFrame(void* frame, std::size_t) noexcept { std::free(frame); }
+#else
 namespace {
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are recycled
@@ -14,14 +23,6 @@ FreeNode* g_free[kClasses] = {};
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer every frame is its own allocation, so misuse is caught.
-void* AllocateFrame(std::size_t size) {
-  if (void* p = std::malloc(size)) return p;
-  throw std::bad_alloc();
-}
-void FreeFrame(void* frame, std::size_t) noexcept { std::free(frame); }
-#else
 void* AllocateFrame(std::size_t size) {
   const std::size_t c = ClassOf(size);
   if (c < kClasses && g_free[c]) {
