@@ -74,14 +74,17 @@ class Scene final {
   T& AddSystem(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    m_systemByType[std::type_index(typeid(T))] = owned.get();
+    m_systemByType.emplace_back(std::type_index(typeid(T)), owned.get());
     m_systems.push_back(std::move(owned));
     return ref;
   }
   template <class T>
   T* GetSystem() const {
-    auto it = m_systemByType.find(std::type_index(typeid(T)));
-    return it == m_systemByType.end() ? nullptr : static_cast<T*>(it->second);
+    // A handful of systems: a short scan beats hashing, and components ask on every activation.
+    const std::type_index wanted(typeid(T));
+    for (const auto& [type, system] : m_systemByType)
+      if (type == wanted) return static_cast<T*>(system);
+    return nullptr;
   }
 
   // ---- used by Component ----
@@ -152,7 +155,7 @@ class Scene final {
   CoroutineId m_nextRoutineId = 1;
   std::vector<GameObject*> m_toDestroy;
   std::vector<std::unique_ptr<SceneSystem>> m_systems;
-  std::unordered_map<std::type_index, SceneSystem*> m_systemByType;
+  std::vector<std::pair<std::type_index, SceneSystem*>> m_systemByType;
 };
 
 }  // namespace eng

@@ -28,7 +28,13 @@ ObjectPool& ObjectPool::In(Scene& scene, TemplateRegistry& registry) {
 }
 
 ObjectPool::Group* ObjectPool::FindGroup(std::string_view templateName, const char* what) {
-  if (auto it = m_groups.find(templateName); it != m_groups.end()) return &it->second;
+  // A level build asks for the same template thousands of times in a row: skip the hashing.
+  if (m_lastGroup && templateName == m_lastName) return m_lastGroup;
+  if (auto it = m_groups.find(templateName); it != m_groups.end()) {
+    m_lastName.assign(templateName);
+    m_lastGroup = &it->second;
+    return m_lastGroup;
+  }
   const TemplateRegistry::Entry* entry = m_registry.Find(templateName);
   if (!entry) {
     if (m_reported.find(templateName) == m_reported.end()) {

@@ -94,6 +94,8 @@ class ObjectPool final : public SceneSystem {
   Scene& m_scene;
   TemplateRegistry& m_registry;
   std::unordered_map<std::string, Group, NameHash, std::equal_to<>> m_groups;  // nodes: stable Group*
+  std::string m_lastName;         // the last name FindGroup resolved, and its group (nodes are stable)
+  Group* m_lastGroup = nullptr;
   std::vector<Member> m_members;  // indexed by GameObject::PoolSlot(), so lookups cost no hashing
   std::vector<int> m_freeSlots;
   std::unordered_set<std::string, NameHash, std::equal_to<>> m_reported;  // unknown names already logged
