@@ -17,6 +17,7 @@
 #include "game/play/ManagerController.h"
 #include "game/prefabs/HazardPrefabs.h"
 #include "game/prefabs/ItemPrefabs.h"
+#include "game/prefabs/MonsterPrefabs.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/GamePage.h"
 #include "game/ui/SoundController.h"
@@ -130,6 +131,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   Layers::Define();
   RegisterPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterItemPrefabs(eng::ObjectPool::In(scene).Registry());
+  RegisterMonsterPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterHazardPrefabs(eng::ObjectPool::In(scene).Registry());
   GameWorld w;
   w.camera = &BuildCamera(scene, settings);

@@ -55,13 +55,6 @@ const ItemTemplate* FindItemTemplate(int n) {
     if (t.number == n) return &t;
   return nullptr;
 }
-// Monster numbers that place something (the monsters arrive with their templates).
-bool IsMonsterNumber(int n) {
-  switch (n) {
-    case 14: case 19: case 20: case 21: case 27: case 28: case 55: case 57: case 63: return true;
-    default: return false;
-  }
-}
 }  // namespace
 
 void GameMap::Awake() {
@@ -422,27 +415,6 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
     if (auto* sr = block->GetComponent<eng::SpriteRenderer>()) sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(n - 1)]);
     block->SetName(std::to_string(n));
     if (auto* item = block->GetComponent<BasicItem>()) item->InitBox();
-  }
-}
-
-void GameMap::CreateMonsters(const std::vector<int32_t>& monsterData) {
-  const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
-  for (size_t i = 0; i < count && i < monsterData.size(); ++i) {
-    const int n = monsterData[i];
-    if (n == 0) continue;
-    if (IsMonsterNumber(n)) {
-      SkipCell("Monster", i, n, "has no template in this game yet");
-      continue;
-    }
-    if (!ImgTiles || n > ImgTiles->Count()) {
-      SkipCell("Monster", i, n, "is beyond the tile sheet");
-      continue;
-    }
-    const int r = static_cast<int>(i / static_cast<size_t>(Width)), c = static_cast<int>(i % static_cast<size_t>(Width));
-    eng::GameObject* block = SpawnUnderRoot(BlockPrefabs, {c * _size, -r * _size, 0});
-    if (!block) continue;
-    if (auto* sr = block->GetComponent<eng::SpriteRenderer>()) sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(n - 1)]);
-    block->SetName(std::to_string(n));
   }
 }
 

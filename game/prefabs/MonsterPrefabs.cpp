@@ -1,0 +1,115 @@
+#include "game/prefabs/MonsterPrefabs.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/pool/TemplateRegistry.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/SpriteAnimation.h"
+#include "game/core/GameTypes.h"
+#include "game/enemies/Monster1.h"
+#include "game/enemies/Monster2.h"
+#include "game/enemies/Monster3.h"
+#include "game/enemies/Monster7.h"
+
+namespace lumbro {
+namespace {
+
+// A body a little narrower than a tile; its half height (plus the physics skin) stays within the
+// stomp's ground ray, which is as long as half its width.
+constexpr eng::Vec2 kBodySize{0.5f, 0.38f};
+
+// Monsters find each other and the hero by queries, never by pushing.
+void KeepMonstersOffBodies(eng::Scene& scene) {
+  auto& world = eng::PhysicsWorld::Of(scene);
+  world.SetLayerCollision(Layers::Monster, Layers::Player, false);
+  world.SetLayerCollision(Layers::Monster, Layers::Monster, false);
+}
+
+// Null without the game's assets (a bare test scene): the monster then simply draws nothing.
+const eng::AnimationSet* Clips(const char* sheet) {
+  auto* assets = eng::AssetStore::Instance();
+  return assets ? assets->LoadAnimations(sheet) : nullptr;
+}
+
+// The sprite and its clips, on go; shown on the first frame of "Move" while the monster sleeps.
+eng::SpriteAnimation& AddLook(eng::GameObject& go, const char* sheet) {
+  auto& sr = go.AddComponent<eng::SpriteRenderer>();
+  sr.sortingLayer = SortingLayers::Objects;
+  auto& anim = go.AddComponent<eng::SpriteAnimation>();
+  anim.set = Clips(sheet);
+  if (anim.set && anim.set->sheet) {
+    auto clip = anim.set->clips.find("Move");
+    if (clip != anim.set->clips.end() && !clip->second.frames.empty()) {
+      const size_t frame = static_cast<size_t>(clip->second.frames.front());
+      if (frame < anim.set->sheet->sprites.size()) sr.SetSprite(&anim.set->sheet->sprites[frame]);
+    }
+  }
+  return anim;
+}
+
+template <class Kind>
+Kind& NewMonster(eng::Scene& scene, const char* name) {
+  KeepMonstersOffBodies(scene);
+  eng::GameObject& go = scene.CreateObject(name);
+  go.SetActive(false);
+  go.SetLayer(Layers::Monster);
+  go.SetTag(std::string(Tags::Monster));
+  auto& body = go.AddComponent<eng::Rigidbody2D>();
+  body.SetFixedRotation(true);
+  auto& box = go.AddComponent<eng::BoxCollider2D>();
+  box.SetSize(kBodySize);
+  Kind& monster = go.AddComponent<Kind>();
+  monster._collider = &box;
+  return monster;
+}
+
+template <class Kind>
+eng::GameObject& BuildWalker(eng::Scene& scene, const char* name, const char* sheet) {
+  Kind& monster = NewMonster<Kind>(scene, name);
+  eng::GameObject& go = monster.gameObject();
+  monster.MonsterAnimator = &AddLook(go, sheet);
+  monster._render = go.GetComponent<eng::SpriteRenderer>();
+  return go;
+}
+
+eng::GameObject& BuildMonster2(eng::Scene& scene) {
+  Monster2& monster = NewMonster<Monster2>(scene, "Monster2");
+  // The shell is drawn on a child so it can spin while the body stays upright.
+  eng::GameObject& shell = scene.CreateObject("Shell", &monster.transform());
+  monster.MonsterAnimator = &AddLook(shell, "Monsters/monster2");
+  monster._render = shell.GetComponent<eng::SpriteRenderer>();
+  monster.Child = &shell.transform();
+  return monster.gameObject();
+}
+
+eng::GameObject& BuildMonster7(eng::Scene& scene) {
+  eng::GameObject& go = BuildWalker<Monster7>(scene, "Monster7", "Monsters/monster7");
+  // Just above the soles: the hop probe reaches a little below them.
+  eng::GameObject& feet = scene.CreateObject("Feet", &go.transform());
+  feet.transform().SetLocalPosition({0, -kBodySize.y * 0.5f + 0.03f, 0});
+  go.GetComponent<Monster7>()->MonsterTransform = &feet.transform();
+  return go;
+}
+
+}  // namespace
+
+void RegisterMonsterPrefabs(eng::TemplateRegistry& registry) {
+  const std::pair<const char*, eng::TemplateRegistry::Builder> templates[] = {
+      {"Monster1",
+       [](eng::Scene& s) -> eng::GameObject& { return BuildWalker<Monster1>(s, "Monster1", "Monsters/monster1"); }},
+      {"Monster2", BuildMonster2},
+      {"Monster3",
+       [](eng::Scene& s) -> eng::GameObject& { return BuildWalker<Monster3>(s, "Monster3", "Monsters/monster3"); }},
+      {"Monster7", BuildMonster7},
+  };
+  for (const auto& [name, build] : templates)
+    if (!registry.Find(name)) registry.Register("Prefabs", name, build);
+}
+
+}  // namespace lumbro
