@@ -98,6 +98,14 @@ void BasicBox::Hide() {
   if (auto* sr = gameObject().GetComponent<eng::SpriteRenderer>()) sr->SetEnabled(false);
 }
 
+void BasicBox::OpenOnce(void (*release)(float x, float y)) {
+  if (IsActived) return;
+  IsActived = true;
+  Reveal();
+  release(X(), Y());
+  BasicBox::PlayerHitBox();
+}
+
 void BasicBox::Reveal() {
   if (auto* box = gameObject().GetComponent<eng::Collider2D>()) box->SetTrigger(false);
   if (auto* sr = gameObject().GetComponent<eng::SpriteRenderer>()) sr->SetEnabled(true);

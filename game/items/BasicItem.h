@@ -43,6 +43,9 @@ class BasicBox : public BasicItem {
   bool BoxBelow() const;
   /// Makes an invisible box solid and shows it used.
   void Reveal();
+  /// The first bump of a box that hides its prize: shown used, the prize released at the box,
+  /// then the usual bump. Later bumps do nothing.
+  void OpenOnce(void (*release)(float x, float y));
   /// Starts invisible: a trigger collider and no sprite.
   void Hide();
   /// Sets the used-box sprite from the level's sheet.

@@ -10,11 +10,7 @@ void MushroomLiveBoxHidden::OnEnable() {
 }
 
 void MushroomLiveBoxHidden::PlayerHitBox() {
-  if (IsActived) return;
-  IsActived = true;
-  Reveal();
-  ReleaseExtraLife(X(), Y());
-  BasicBox::PlayerHitBox();
+  OpenOnce(&ReleaseExtraLife);
 }
 
 }  // namespace lumbro

@@ -11,11 +11,7 @@ void MushroomLiveHiddenNormalBox::InitBox() {
 }
 
 void MushroomLiveHiddenNormalBox::PlayerHitBox() {
-  if (IsActived) return;
-  IsActived = true;
-  Reveal();
-  ReleaseExtraLife(X(), Y());
-  BasicBox::PlayerHitBox();
+  OpenOnce(&ReleaseExtraLife);
 }
 
 }  // namespace lumbro
