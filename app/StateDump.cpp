@@ -88,7 +88,7 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
     const eng::GameObject& go = child->gameObject();
     const eng::Vec3 p = child->Position();
     int order = 0;
-    if (const auto* r = const_cast<eng::GameObject&>(go).GetComponent<eng::Renderer2D>()) order = r->sortingOrder;
+    if (const auto* r = go.GetComponent<eng::Renderer2D>()) order = r->sortingOrder;
     out += "{\"template\":";
     AppendJsonString(out, go.TemplateName());
     out += ",\"name\":";
@@ -101,7 +101,7 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
     out += ",\"y\":"; AppendNumber(out, p.y);
     out += ",\"z\":"; AppendNumber(out, p.z);
     Appendf(out, ",\"order\":%d,\"active\":%s", order, Bool(go.ActiveInHierarchy()));
-    if (const auto* poly = const_cast<eng::GameObject&>(go).GetComponent<eng::PolygonCollider2D>()) {
+    if (const auto* poly = go.GetComponent<eng::PolygonCollider2D>()) {
       out += ",\"points\":[";
       bool first = true;
       for (const eng::Vec2& pt : poly->Points()) {
@@ -111,7 +111,7 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
       }
       out += "]";
     }
-    if (const auto* sr = const_cast<eng::GameObject&>(go).GetComponent<eng::SpriteRenderer>()) {
+    if (const auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
       if (sr->sprite) Appendf(out, ",\"sprite\":[%d,%d]", sr->sprite->rect.x, sr->sprite->rect.y);
     }
     out += "}\n";

@@ -1,4 +1,5 @@
 #include "game/prefabs/HazardPrefabs.h"
+#include "game/prefabs/Prefabs.h"
 
 #include <string>
 #include <utility>
@@ -196,7 +197,7 @@ eng::GameObject& BuildHuongDan(eng::Scene& scene) {
 }  // namespace
 
 void RegisterHazardPrefabs(eng::TemplateRegistry& registry) {
-  const std::pair<const char*, eng::TemplateRegistry::Builder> templates[] = {
+  const TemplateDef templates[] = {
       {"BayChong", BuildSpikes},
       {"FireRotate", BuildFireRotate},
       {"FireUpDown", BuildFireUpDown},
@@ -207,8 +208,7 @@ void RegisterHazardPrefabs(eng::TemplateRegistry& registry) {
       {"Pipe", BuildPipe},
       {"HuongDan", BuildHuongDan},
   };
-  for (const auto& [name, build] : templates)
-    if (!registry.Find(name)) registry.Register("Prefabs", name, build);
+  RegisterMissing(registry, templates);
 }
 
 }  // namespace lumbro

@@ -1,4 +1,5 @@
 #include "game/prefabs/ItemPrefabs.h"
+#include "game/prefabs/Prefabs.h"
 
 #include <string>
 #include <utility>
@@ -211,7 +212,7 @@ eng::GameObject& BuildEffect(eng::Scene& scene, const char* name, const EffectLo
 }  // namespace
 
 void RegisterItemPrefabs(eng::TemplateRegistry& registry) {
-  const std::pair<const char*, eng::TemplateRegistry::Builder> templates[] = {
+  const TemplateDef templates[] = {
       {"CoinBox", [](eng::Scene& s) -> eng::GameObject& { return BuildBox<CoinBox>(s, "CoinBox"); }},
       {"CoinBoxHidden", [](eng::Scene& s) -> eng::GameObject& { return BuildBox<CoinBoxHidden>(s, "CoinBoxHidden"); }},
       {"HiddenCoinBox", [](eng::Scene& s) -> eng::GameObject& { return BuildBox<HiddenCoinBox>(s, "HiddenCoinBox"); }},
@@ -263,8 +264,7 @@ void RegisterItemPrefabs(eng::TemplateRegistry& registry) {
          return BuildEffect(s, "HitGroundEffect", {kDust, 5, 0.3f, 0.8f, 1.4f, 0, 0.16f, 0, 0, false, 90, 150});
        }},
   };
-  for (const auto& [name, build] : templates)
-    if (!registry.Find(name)) registry.Register("Prefabs", name, build);
+  RegisterMissing(registry, templates);
 }
 
 }  // namespace lumbro

@@ -1,4 +1,5 @@
 #include "game/prefabs/MonsterPrefabs.h"
+#include "game/prefabs/Prefabs.h"
 
 #include <string>
 #include <utility>
@@ -100,7 +101,7 @@ eng::GameObject& BuildMonster7(eng::Scene& scene) {
 }  // namespace
 
 void RegisterMonsterPrefabs(eng::TemplateRegistry& registry) {
-  const std::pair<const char*, eng::TemplateRegistry::Builder> templates[] = {
+  const TemplateDef templates[] = {
       {"Monster1",
        [](eng::Scene& s) -> eng::GameObject& { return BuildWalker<Monster1>(s, "Monster1", "Monsters/monster1"); }},
       {"Monster2", BuildMonster2},
@@ -108,8 +109,7 @@ void RegisterMonsterPrefabs(eng::TemplateRegistry& registry) {
        [](eng::Scene& s) -> eng::GameObject& { return BuildWalker<Monster3>(s, "Monster3", "Monsters/monster3"); }},
       {"Monster7", BuildMonster7},
   };
-  for (const auto& [name, build] : templates)
-    if (!registry.Find(name)) registry.Register("Prefabs", name, build);
+  RegisterMissing(registry, templates);
 }
 
 }  // namespace lumbro

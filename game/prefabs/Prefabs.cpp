@@ -47,14 +47,18 @@ eng::GameObject& BuildBlock(eng::Scene& scene) {
 
 }  // namespace
 
+void RegisterMissing(eng::TemplateRegistry& registry, std::span<const TemplateDef> templates) {
+  for (const auto& [name, build] : templates)
+    if (!registry.Find(name)) registry.Register("Prefabs", name, build);
+}
+
 void RegisterPrefabs(eng::TemplateRegistry& registry) {
-  const std::pair<const char*, eng::TemplateRegistry::Builder> templates[] = {
+  const TemplateDef templates[] = {
       {"TilePrefab", BuildTile},
       {"ColliderPrefab", BuildGroundPolygon},
       {"BlockPrefabs", BuildBlock},
   };
-  for (const auto& [name, build] : templates)
-    if (!registry.Find(name)) registry.Register("Prefabs", name, build);
+  RegisterMissing(registry, templates);
 }
 
 }  // namespace lumbro
