@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/StateDump.h"
 #include "engine/assets/AssetStore.h"
@@ -21,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
@@ -179,6 +181,7 @@ int RunGame(const Options& o) {
       if (!focused) dt = 0;  // a window in the background holds the game
     }
     scene.Tick(dt);
+    const std::vector<std::string> events = GameEvents::Take();
 
     if (!headless) {
       Draw(*platform.graphics, scene, w);
@@ -186,7 +189,7 @@ int RunGame(const Options& o) {
     }
     if (o.trace) {
       line.clear();
-      AppendStateLine(line, w, frame);
+      AppendStateLine(line, w, frame, events);
       std::fwrite(line.data(), 1, line.size(), stdout);
     }
   }

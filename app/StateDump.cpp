@@ -9,6 +9,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "game/core/GameScene.h"
+#include "game/core/GameTypes.h"
+#include "game/enemies/MonsterBase.h"
+#include "game/level/Pipe.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
@@ -26,6 +29,19 @@ void AppendNumber(std::string& out, float v) {
   Appendf(out, "%.4f", static_cast<double>(v));
 }
 const char* Bool(bool b) { return b ? "true" : "false"; }
+
+/// Live monsters under the map root.
+int CountMonsters(const GameWorld& w) {
+  if (!w.map || !w.map->GameMapTransform) return 0;
+  int n = 0;
+  for (const eng::Transform* child : w.map->GameMapTransform->Children()) {
+    const eng::GameObject& go = child->gameObject();
+    if (!go.ActiveInHierarchy() || !go.CompareTag(Tags::Monster)) continue;
+    const auto* monster = go.GetComponent<MonsterBase>();
+    if (monster && monster->IsLive) ++n;
+  }
+  return n;
+}
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -45,7 +61,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void AppendStateLine(std::string& out, const GameWorld& w, long frame) {
+void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span<const std::string> events) {
   const GameMap* map = w.map;
   const ManagerController* mc = w.manager;
   Appendf(out, "{\"frame\":%ld,\"mode\":%d,\"world\":%d,\"level\":%d,\"time\":%d,\"coins\":%d,\"score\":%d,\"lives\":%d",
@@ -69,6 +85,11 @@ void AppendStateLine(std::string& out, const GameWorld& w, long frame) {
     out += ",\"y\":"; AppendNumber(out, c.y);
     out += ",\"halfWidth\":"; AppendNumber(out, w.camera->HalfWidth());
     out += "}";
+  }
+  Appendf(out, ",\"monsters\":%d", CountMonsters(w));
+  if (!events.empty()) {
+    out += ",\"event\":";
+    AppendJsonString(out, events.back());
   }
   out += ",\"sounds\":[";
   if (w.camera) {
@@ -110,6 +131,12 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
         out += "["; AppendNumber(out, pt.x); out += ","; AppendNumber(out, pt.y); out += "]";
       }
       out += "]";
+    }
+    if (const auto* pipe = go.GetComponent<Pipe>()) {
+      out += ",\"map\":";
+      AppendJsonString(out, pipe->Map);
+      Appendf(out, ",\"out\":%s,\"open\":%s,\"horizontal\":%s", Bool(pipe->IsOutPipe), Bool(pipe->IsOpen),
+              Bool(pipe->IsHorizontalPipe));
     }
     if (const auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
       if (sr->sprite) Appendf(out, ",\"sprite\":[%d,%d]", sr->sprite->rect.x, sr->sprite->rect.y);

@@ -13,9 +13,13 @@
 #include "game/hero/PlayerController.h"
 #include "game/hero/TienProtect.h"
 #include "game/level/GameMap.h"
+#include "game/level/LevelExits.h"
+#include "game/play/ActiveZone.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
+#include "game/prefabs/BossPrefabs.h"
 #include "game/prefabs/HazardPrefabs.h"
+#include "game/prefabs/HeroPrefabs.h"
 #include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/MonsterPrefabs.h"
 #include "game/prefabs/Prefabs.h"
@@ -133,6 +137,8 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   RegisterItemPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterMonsterPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterHazardPrefabs(eng::ObjectPool::In(scene).Registry());
+  RegisterHeroPrefabs(eng::ObjectPool::In(scene).Registry());
+  RegisterBossPrefabs(eng::ObjectPool::In(scene).Registry());
   GameWorld w;
   w.camera = &BuildCamera(scene, settings);
   BuildSoundController(scene, assets);
@@ -145,8 +151,11 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
 
   w.bottomZone = &BuildBottomZone(scene);
   w.map->BottomZone = &w.bottomZone->transform();
+  w.activeZone = &BuildActiveZone(scene, *w.camera).gameObject();
   w.hero = &BuildHero(scene, assets);
   BuildTienProtect(scene, assets, *w.hero);
+  BuildLevelExits(scene, assets);
+  BuildBossScene(scene, assets);
   if (settings.withPage) w.page = &BuildGamePage(scene, assets, *w.hero);
 
   eng::GameObject& managerObject = scene.CreateObject("GameManager");

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the game scene: camera with the background groups, play state, map root, hero,
-// fall-out zone and the in-game page. Every singleton is made anew, so tests can build
+// activation and fall-out zones, the level's exits, the scripted boss and the in-game page.
+// Every singleton is made anew, so tests can build
 // a fresh scene each time.
 namespace eng {
 class AssetStore;
@@ -26,6 +27,7 @@ struct GameWorld {
   BackgroundController* background = nullptr;
   GamePage* page = nullptr;
   eng::GameObject* bottomZone = nullptr;
+  eng::GameObject* activeZone = nullptr;
 };
 
 struct GameSceneSettings {

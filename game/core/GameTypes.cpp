@@ -16,6 +16,7 @@ void Define() {
   eng::LayerMask::Define(Item, "Item");
   eng::LayerMask::Define(Hazard, "Hazard");
   eng::LayerMask::Define(Limit, "Limit");
+  eng::LayerMask::Define(Wake, "Active");
 }
 
 }  // namespace lumbro::Layers

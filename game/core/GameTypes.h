@@ -39,10 +39,11 @@ inline constexpr int Monster = 11;
 inline constexpr int Finish = 12;
 inline constexpr int Player = 13;
 inline constexpr int PipeSensor = 14;
-inline constexpr int Zone = 15;      // activation and fall-out zones
+inline constexpr int Zone = 15;      // the fall-out zone
 inline constexpr int Item = 16;      // pickups that move (mushrooms, stars)
 inline constexpr int Hazard = 17;    // spikes, fire bars, gun bullets
 inline constexpr int Limit = 18;     // markers that turn walking monsters; nothing of the hero's sees them
+inline constexpr int Wake = 19;      // the activation zone; only what it wakes meets it
 /// Registers the names above with the engine (idempotent).
 void Define();
 constexpr uint32_t Bit(int layer) { return 1u << layer; }

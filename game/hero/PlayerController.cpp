@@ -8,6 +8,7 @@
 #include "engine/platform/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Renderers.h"
+#include "game/core/GameEvents.h"
 #include "game/enemies/BossBase.h"
 #include "game/enemies/GunBullet.h"
 #include "game/enemies/MonsterBase.h"
@@ -246,11 +247,6 @@ void PlayerController::DownAction() {
   if (_isGrounded && !_isSlipOn) CheckPipe();
 }
 
-void PlayerController::CheckPipe() {
-  // Looks for a pipe entry sensor under the feet; the pipe walks themselves belong to the pipes.
-  _hit = eng::Physics2D::BoxCast(ProbeOrigin(), {_boundsize.x, 0.01f}, 0, kDown, 0.1f, PipeMask);
-}
-
 void PlayerController::JumpKeys() {
   if (Pressed(eng::Key::Space) || m_touchJumpPressed) Jump();
   else if (Held(eng::Key::Space) || m_touchJumpHeld) JumpHigher();
@@ -258,11 +254,6 @@ void PlayerController::JumpKeys() {
 
 void PlayerController::AttackKeys() {
   if (Pressed(eng::Key::LCtrl) || Pressed(eng::Key::RCtrl) || m_touchFirePressed) PlayerAttack();
-}
-
-void PlayerController::PlayerAttack() {
-  // Without fire power there is nothing to throw.
-  if (!IsPlaying || !CanAttack || _isAttacking) return;
 }
 
 // ---------------------------------------------------------------- jumping
@@ -392,8 +383,10 @@ void PlayerController::CheckCollition() {
       if (!IsProteced && !IsImmortal) KillPlayer();
     } else if (other.CompareTag(Tags::Loxo)) {
       PlayerHitLoxo(*c);
-    } else if (other.Layer() == Layers::Finish || other.CompareTag(Tags::Key)) {
-      // The flag and key scenes take the hero over; they come with the level's finish objects.
+    } else if (other.Layer() == Layers::Finish) {
+      PlayerHitFinish(*c);
+    } else if (other.CompareTag(Tags::Key)) {
+      PlayerHitKey();
     } else if (other.CompareTag(Tags::Bottom)) {
       KillPlayer();
     }
@@ -470,6 +463,7 @@ void PlayerController::KillPlayer() {
 void PlayerController::Kill() { Die(); }
 
 void PlayerController::Die() {
+  GameEvents::Raise("death");
   IsPlaying = false;
   PlayAnimation("chet", false, 1.f);
   PlayerRigid->SetVelocity({0, 5.f});

@@ -87,7 +87,18 @@ class PlayerController final : public eng::Component {
   void ButtonFireEnter() { m_touchFirePressed = true; }
   bool CheckGround();
   eng::Collider2D* CheckHeader();
+
+  // ---- fire (game/hero/PlayerControllerFire.cpp) ----
+  /// Throws a fire ball when the hero has fire power; one throw per 0.2 s.
   void PlayerAttack();
+  // ---- end of fire ----
+
+  // ---- scripted walks: pipes, the flag, the key (game/hero/PlayerControllerSequences.cpp) ----
+  /// The contact probe touched the finish pole (an object on the "Finish" layer).
+  void PlayerHitFinish(eng::Collider2D& finish);
+  /// The contact probe touched the key object.
+  void PlayerHitKey();
+  // ---- end of scripted walks ----
 
   // ---- power states, damage, death ----
   void ResetPlayer(bool isBig);
@@ -118,6 +129,9 @@ class PlayerController final : public eng::Component {
   void JumpKeys();
   void AttackKeys();
   void CheckPipe();
+  void SlipVertical();
+  void SlipHorizotal();
+  eng::Co MoveToFinish();
   void CheckHitMonster();
   void CheckCollition();
   bool WayFree(float direction, float distance);

@@ -13,6 +13,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
@@ -120,6 +121,7 @@ void GamePage::ShowGameComplete() {
   GameMap* map = GameMap::Instance;
   ManagerController* mc = ManagerController::Instance;
   if (!map || !mc) return;
+  GameEvents::Raise("complete");
   map->NextLevel();
   if (Mode() == kModeClassic) {
     mc->Live += mc->Score / 15000;

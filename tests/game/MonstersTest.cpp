@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/Camera.h"
 #include "game/enemies/Monster1.h"
 #include "game/enemies/Monster2.h"
 #include "game/enemies/Monster3.h"
@@ -89,12 +90,37 @@ TEST_F(MonstersTest, BuilderPlacesTheKindsByNumberAndSkipsTheMissingOnes) {
   EXPECT_TRUE(log.Contains("layer 'Monster', index 31: number 21"));
   EXPECT_EQ(world.map->GameMapTransform->Find("21"), nullptr);  // no block in its place either
   EXPECT_EQ(world.map->GameMapTransform->Find("Mon4"), nullptr);
-  // Asleep until the activation zone reaches them: they fall, they do not walk.
-  const float x = X(walker);
+}
+
+TEST_F(MonstersTest, SleepUntilTheActivationZoneReachesThem) {
+  // 'a' stands where the view reaches at the start; 'b' 3 tiles beyond the zone's edge.
+  std::string row(80, '.'), ground(80, '#');
+  row[0] = 'S';
+  row[10] = 'a';
+  row[36] = 'b';
+  PlayMap(MonsterMap({std::string(80, '.'), row, ground}));
+  auto& near = Monster<Monster1>("Mon1");
+  auto& far = Monster<Monster2>("Mon2");
+  Frames(2);
+  EXPECT_TRUE(near.IsAwake()) << "in view at the start";
+  const float x = X(far), y = Y(far);
   Frames(60);
-  EXPECT_FALSE(walker.IsAwake());
-  EXPECT_FLOAT_EQ(X(walker), x);
-  EXPECT_TRUE(walker.IsLive);
+  EXPECT_FALSE(far.IsAwake());
+  EXPECT_FLOAT_EQ(X(far), x) << "asleep: it does not walk";
+  EXPECT_LE(Y(far), y) << "but its body falls";
+  // Run right until the zone's edge, 3 units past the view, reaches the far walker (past the
+  // near one, which the star power knocks out).
+  Hero().IsImmortal = true;
+  Hold(eng::Key::Right);
+  for (int i = 0; i < 600 && !far.IsAwake(); ++i) Frames(1);
+  Hold(eng::Key::Right, false);
+  const float viewEdge =
+      world.camera->transform().Position().x + world.camera->aspect * world.camera->orthographicSize;
+  ASSERT_TRUE(far.IsAwake());
+  EXPECT_GT(X(far), viewEdge) << "woken before it is seen";
+  const float woke = X(far);
+  Frames(30);
+  EXPECT_LT(X(far), woke) << "and walking";
 }
 
 struct PatrolCase {
@@ -309,13 +335,14 @@ TEST_F(MonstersTest, FallingOutOfTheLevelRecyclesAndReuseStartsFresh) {
 }
 
 TEST_F(MonstersTest, HopperKeepsHopping) {
-  PlayMap(MonsterMap({"..........", "..........", "..........", "S......h..", "##########"}));
+  PlayMap(MonsterMap({"..........", "..........", "....L..L..", "S...L.hL..", "##########"}));
   auto& m = Monster<Monster7>("Mon7");
-  Frames(60);
-  const float ground = Y(m);
-  Frames(60);
-  EXPECT_NEAR(Y(m), ground, 0.05f);  // asleep: it neither walks nor hops
-  m.WakeUp();
+  // Find the floor it lands on between hops: its lowest point over a few hops.
+  float ground = Y(m);
+  for (int i = 0; i < 180; ++i) {
+    Frames(1);
+    ground = std::min(ground, Y(m));
+  }
   int hops = 0;
   bool up = false;
   float top = ground;

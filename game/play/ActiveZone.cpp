@@ -1,0 +1,48 @@
+#include "game/play/ActiveZone.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "game/core/GameTypes.h"
+
+namespace lumbro {
+
+void ActiveZone::Follow() {
+  if (!ViewCamera) return;
+  if (!m_box) m_box = gameObject().GetComponent<eng::BoxCollider2D>();
+  const float halfWidth = ViewCamera->aspect * ViewCamera->orthographicSize;
+  const float width = 2 * halfWidth + Reach + Behind;
+  if (m_box && width != m_width) {
+    m_width = width;
+    m_box->SetSize({width, Height});
+  }
+  const eng::Vec3 cam = ViewCamera->transform().Position();
+  transform().SetPosition({cam.x + (Reach - Behind) * 0.5f, cam.y, 0});
+}
+
+ActiveZone& BuildActiveZone(eng::Scene& scene, eng::Camera& camera) {
+  // The zone spans the whole view: it meets only what it wakes, so the tiles, coins and boxes
+  // under it cost no contacts.
+  auto& world = eng::PhysicsWorld::Of(scene);
+  for (int layer : {Layers::Default, Layers::Ground, Layers::Box, Layers::Coin, Layers::Finish, Layers::Player,
+                    Layers::PipeSensor, Layers::Zone, Layers::Item, Layers::Limit, Layers::Wake})
+    world.SetLayerCollision(Layers::Wake, layer, false);
+  eng::GameObject& go = scene.CreateObject("Active");
+  go.SetTag(std::string(Tags::Active));
+  go.SetLayer(Layers::Wake);
+  auto& body = go.AddComponent<eng::Rigidbody2D>();  // zones report trigger contacts: a dynamic body
+  body.SetGravityScale(0);
+  body.SetFixedRotation(true);
+  auto& box = go.AddComponent<eng::BoxCollider2D>();
+  box.SetTrigger(true);
+  auto& zone = go.AddComponent<ActiveZone>();
+  zone.ViewCamera = &camera;
+  zone.Follow();
+  return zone;
+}
+
+}  // namespace lumbro

@@ -1,0 +1,31 @@
+#pragma once
+// The activation zone: a tall trigger box that travels with the camera and reaches Reach units
+// past the right edge of the view (and Behind units past the left), so monsters, guns, fire and
+// saws wake before the player sees them. Things it has passed stay awake.
+#include "engine/core/Component.h"
+
+namespace eng { class Camera; class BoxCollider2D; }
+
+namespace lumbro {
+
+class ActiveZone final : public eng::Component {
+ public:
+  ActiveZone() : eng::Component(eng::kHookLateUpdate) {}
+  eng::Camera* ViewCamera = nullptr;
+  float Reach = 3.f;
+  float Behind = 1.f;
+  float Height = 40.f;
+
+  /// Puts the zone where the camera is now (also done every frame after the camera moved).
+  void Follow();
+  void LateUpdate() override { Follow(); }
+
+ private:
+  eng::BoxCollider2D* m_box = nullptr;
+  float m_width = -1;
+};
+
+/// Builds the zone: tag "Active", layer of the zones, a body that reports trigger contacts.
+ActiveZone& BuildActiveZone(eng::Scene& scene, eng::Camera& camera);
+
+}  // namespace lumbro
