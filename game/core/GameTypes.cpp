@@ -17,6 +17,8 @@ void Define() {
   eng::LayerMask::Define(Hazard, "Hazard");
   eng::LayerMask::Define(Limit, "Limit");
   eng::LayerMask::Define(Wake, "Active");
+  eng::LayerMask::Define(HeroShot, "HeroShot");
+  eng::LayerMask::Define(BossShot, "BossShot");
 }
 
 }  // namespace lumbro::Layers

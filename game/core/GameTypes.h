@@ -44,6 +44,8 @@ inline constexpr int Item = 16;      // pickups that move (mushrooms, stars)
 inline constexpr int Hazard = 17;    // spikes, fire bars, gun bullets
 inline constexpr int Limit = 18;     // markers that turn walking monsters; nothing of the hero's sees them
 inline constexpr int Wake = 19;      // the activation zone; only what it wakes meets it
+inline constexpr int HeroShot = 20;  // the hero's fire balls
+inline constexpr int BossShot = 21;  // what bosses throw
 /// Registers the names above with the engine (idempotent).
 void Define();
 constexpr uint32_t Bit(int layer) { return 1u << layer; }

@@ -210,11 +210,6 @@ void GameMap::ResetMap() {
   Pool().RecycleChildren(*GameMapTransform);
 }
 
-void GameMap::RemoveBoss() {
-  // The flyer and the boss script arrive with the monsters; the guardian leaves now.
-  if (TienProtect::Instance) TienProtect::Instance->gameObject().SetActive(false);
-}
-
 // ---------------------------------------------------------------- loading
 
 bool GameMap::Validate(const eng::tiled::Map& doc, const std::string& fileName, std::string& error) const {

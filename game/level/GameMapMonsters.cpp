@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Renderers.h"
+#include "game/hero/TienProtect.h"
 #include "game/level/GameMap.h"
 
 namespace lumbro {
@@ -35,6 +36,11 @@ bool IsMissingMonster(int n) {
   }
 }
 }  // namespace
+
+void GameMap::RemoveBoss() {
+  // The flyer and the boss script arrive with the monsters; the guardian leaves now.
+  if (TienProtect::Instance) TienProtect::Instance->gameObject().SetActive(false);
+}
 
 void GameMap::CreateMonsters(const std::vector<int32_t>& monsterData) {
   eng::ObjectPool& pool = Pool();
