@@ -384,9 +384,14 @@ void PhysicsWorld::DetachCollider(Collider2D& c, bool rebuilding) {
   b2Body& body = BodyOf(c);
   WakeAround(c);
   ShortenMoveBuffer();
+  b2MassData mass;
+  body.GetMassData(&mass);
   m_contacts.SetRebuilding(rebuilding);
   DestroyShape(c, body);  // Box2D ends the touching contacts here
   m_contacts.SetRebuilding(false);
+  // A dynamic body whose last collider went away keeps its mass, so it goes on falling and
+  // spinning (Box2D would leave it massless, and a massless body ignores gravity).
+  if (body.GetType() == b2_dynamicBody && body.GetMass() == 0.f && mass.mass > 0.f) body.SetMassData(&mass);
   c.m_staticBody = -1;
   if (c.m_rigidbody) {
     std::erase(c.m_rigidbody->m_colliders, &c);

@@ -19,6 +19,7 @@ namespace lumbro {
 
 namespace {
 constexpr const char* kRemoveMonster = "RemoveMonster";
+constexpr const char* kFallOut = "FallOut";
 
 void PlaySound(const eng::AudioClip* SoundController::*clip) {
   if (auto* s = SoundController::Instance) s->PlayerSound(s->*clip);
@@ -114,8 +115,18 @@ void MonsterBase::KillMonsterMode2() {
   }
   IsLive = false;
   if (_collider) _collider->SetEnabled(false);
-  // No removal: with its collider off it falls out of the level until the level reset.
   PlaySound(&SoundController::MonsterDie2);
+  // With its collider off it falls through the level and can no longer touch the fall-out zone:
+  // it goes back to the pool once it is below it, instead of falling for the rest of the level.
+  StartCoroutine(FallOut(), kFallOut);
+}
+
+eng::Co MonsterBase::FallOut() {
+  const GameMap* map = GameMap::Instance;
+  if (!map || !map->BottomZone) co_return;
+  const eng::Transform* bottom = map->BottomZone;
+  while (TransformMonster->Position().y > bottom->Position().y) co_await eng::NextFrame();
+  Recycle();
 }
 
 }  // namespace lumbro

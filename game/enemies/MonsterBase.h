@@ -64,6 +64,9 @@ class MonsterBase : public eng::Component {
   /// The 30 points and their text at the monster, shared by both deaths.
   void AwardScore();
   void Recycle();
+
+ private:
+  eng::Co FallOut();
 };
 
 }  // namespace lumbro

@@ -93,6 +93,18 @@ TEST_F(PhysicsTest, BoxFallsLandsOnPolygonGroundAndStaysWhileWeightlessBodyFloat
   EXPECT_EQ(Pos(floater), (Vec2{6, 3}));
 }
 
+TEST_F(PhysicsTest, BodyWhoseColliderIsSwitchedOffFallsThroughTheGround) {
+  GameObject& ground = scene.CreateObject("ground");
+  ground.AddComponent<PolygonCollider2D>().SetPoints({{-10, 0}, {10, 0}, {10, -2}, {-10, -2}});
+  GameObject& box = Box("box", {0, 0.6f}, {1, 1}, BodyType::Dynamic);
+  auto& body = *box.GetComponent<Rigidbody2D>();
+  body.SetVelocity({0, 4});
+  box.GetComponent<BoxCollider2D>()->SetEnabled(false);
+  Steps(60);
+  EXPECT_LT(Pos(box).y, -1.f) << "gravity still pulls a body with no collider left";
+  EXPECT_LT(body.Velocity().y, 0.f);
+}
+
 TEST_F(PhysicsTest, MovingTransformInCodeMovesItsShapeAtOnce) {
   struct Case {
     const char* what;

@@ -234,8 +234,21 @@ TEST_F(MonstersTest, BothDeathsScoreAndPlayTheirSounds) {
     if (!c.die1) {
       EXPECT_GT(m.RigidMonster->Velocity().y, 0.f);  // thrown up
     }
-    Frames(70);
-    EXPECT_EQ(!m.gameObject().ActiveSelf(), c.removed);
+    Frames(20);
+    EXPECT_TRUE(m.gameObject().ActiveSelf());
+    if (c.removed) {
+      Frames(50);
+      EXPECT_FALSE(m.gameObject().ActiveSelf()) << "squashed, then recycled";
+    } else {
+      // Thrown off with its collider off, it falls through the ground and out of the level.
+      float lastY = Y(m);
+      for (int i = 0; i < 300 && m.gameObject().ActiveSelf(); ++i) {
+        lastY = Y(m);
+        Frames(1);
+      }
+      EXPECT_FALSE(m.gameObject().ActiveSelf()) << "recycled once below the level";
+      EXPECT_LT(lastY, world.bottomZone->transform().Position().y + 0.5f);
+    }
   }
 }
 
