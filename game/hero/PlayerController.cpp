@@ -1,6 +1,7 @@
 #include "game/hero/PlayerController.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,7 @@
 #include "game/items/Mushroom.h"
 #include "game/items/Star.h"
 #include "game/level/GameMap.h"
+#include "game/misc/ItemInfors.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
 #include "game/ui/SoundController.h"
@@ -361,13 +363,13 @@ void PlayerController::CheckCollition() {
       }
       PlaySound(&SoundController::HitCoin);
     } else if (other.CompareTag(Tags::Mushroom)) {
-      if (mc) mc->AddScore(1000);
-      if (map) map->CreateScoreText(hero.x, hero.y, "1000");
+      if (mc) mc->AddScore(ItemInfors::MushroomScore);
+      if (map) map->CreateScoreText(hero.x, hero.y, std::to_string(ItemInfors::MushroomScore));
       if (auto* mushroom = Carried<Mushroom>(other, "Mushroom")) mushroom->PlayerHitMushRoom();
       PlaySound(&SoundController::HitMushroom);
     } else if (other.CompareTag(Tags::Star)) {
-      if (mc) mc->AddScore(2000);
-      if (map) map->CreateScoreText(hero.x, hero.y, "2000");
+      if (mc) mc->AddScore(ItemInfors::StarScore);
+      if (map) map->CreateScoreText(hero.x, hero.y, std::to_string(ItemInfors::StarScore));
       if (auto* star = Carried<Star>(other, "Star")) star->PlayerHitStar();
       IsImmortal = true;
     } else if (other.CompareTag(Tags::Monster)) {

@@ -1,5 +1,7 @@
 #include "game/items/BasicItem.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
@@ -12,6 +14,7 @@
 #include "game/items/Coin.h"
 #include "game/items/ItemSound.h"
 #include "game/level/GameMap.h"
+#include "game/misc/ItemInfors.h"
 #include "game/play/ManagerController.h"
 
 namespace lumbro {
@@ -63,9 +66,9 @@ void BasicBox::PlayerHitBox() {
 void BasicBox::Break() {
   CheckCoinAbove();
   PlayItemSound(ItemSound::BrickBreak);
-  if (auto* manager = ManagerController::Instance) manager->AddScore(20);
+  if (auto* manager = ManagerController::Instance) manager->AddScore(ItemInfors::BreakStoneScore);
   if (auto* map = GameMap::Instance) {
-    map->CreateScoreText(X(), Y(), "20");
+    map->CreateScoreText(X(), Y(), std::to_string(ItemInfors::BreakStoneScore));
     map->CreateBrickBreakEffect(X(), Y());
   }
   CheckCoinAbove();
