@@ -145,7 +145,56 @@ std::string BoxesMap(int w) {
          "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
 }
 
+// A crowd: 40 walkers of every kind awake in an arena, the scripted boss among them, and
+// above, behind a floor, the hero throwing fire balls down a lane towards a wall.
+std::string CrowdMap() {
+  const int w = 60, h = 15;
+  const int kinds[] = {19, 27, 28, 20};
+  std::string map, item, monster, objects;
+  int placed = 0;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (r || c) { map += ','; item += ','; monster += ','; }
+      const bool ground = r >= 13 || r == 8 || (c == 36 && r >= 5 && r < 8);
+      map += ground ? "1" : "0";
+      const char* n = "0";
+      if (r == 7 && c == 2) n = "45";
+      else if (r == 12 && (c == 2 || c == 40)) n = "41";  // the arena's monster limits
+      item += n;
+      std::string m = "0";
+      if (r >= 10 && r <= 12 && c >= 5 && c <= 31 && c % 2 == 1 && placed < 40) {
+        m = std::to_string(kinds[placed % 4]);
+        ++placed;
+      } else if (r == 12 && c == 8) {
+        m = "57";
+      }
+      monster += m;
+    }
+  auto box = [&](int id, int c, int r, int cw, int rh) {
+    if (!objects.empty()) objects += ',';
+    objects += "{\"id\":" + std::to_string(id) + ",\"x\":" + std::to_string(c * 56) + ",\"y\":" + std::to_string(r * 56) +
+               ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(cw * 56) + ",\"y\":0},{\"x\":" +
+               std::to_string(cw * 56) + ",\"y\":" + std::to_string(rh * 56) + "},{\"x\":0,\"y\":" + std::to_string(rh * 56) + "}]}";
+  };
+  box(1, 0, 13, w, 2);
+  box(2, 0, 8, w, 1);
+  box(3, 36, 5, 1, 3);
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Monster\",\"type\":\"tilelayer\",\"data\":[" + monster + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
 std::string MapFile(const std::string& name) {
+  if (name == "crowd") {
+    static const std::string path = [] {
+      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-crowd.json";
+      std::ofstream(p) << CrowdMap();
+      return p.string();
+    }();
+    return path;
+  }
   if (name == "boxes") {
     static const std::string path = [] {
       auto p = std::filesystem::temp_directory_path() / "lumbro-bench-boxes.json";
@@ -186,20 +235,33 @@ BENCHMARK_CAPTURE(BM_LoadLevel, generated_500x80, std::string("generated_500x80"
 
 void BM_Frame(benchmark::State& state, const std::string& name) {
   Game game;
-  game.Play(MapFile(name));
-  game.input.SetKey(eng::Key::Right, true);
+  // In the crowd the hero stands, out of harm's way, and throws fire every 0.2 s.
+  const bool crowd = name == "crowd";
+  auto play = [&] {
+    game.Play(MapFile(name));
+    if (!crowd) return;
+    PlayerController& hero = *game.world.hero;
+    hero.SetBig();
+    hero.CanAttack = true;
+    hero.IsImmortal = true;
+    hero.IsProteced = true;
+  };
+  play();
+  game.input.SetKey(eng::Key::Right, !crowd);
   for (int i = 0; i < 240; ++i) game.scene->Tick(1.f / 60.f);  // into steady play
   // With boxes to bump he hops every half second; one lap first, so every pool is warm.
   const bool hops = name == "boxes";
   auto frame = [&](long i) {
     game.input.BeginFrame();
-    game.input.SetKey(eng::Key::Right, true);
+    game.input.SetKey(eng::Key::Right, !crowd);
     game.input.SetKey(eng::Key::Space, hops && i % 30 < 12);
+    game.input.SetKey(eng::Key::LCtrl, crowd && i % 12 == 0);
     game.scene->Tick(1.f / 60.f);
   };
-  if (hops) {
+  if (hops || crowd) {
     for (long i = 0; i < 600; ++i) frame(i);
-    game.Play(MapFile(name));
+    play();
+    for (long i = 0; i < 180; ++i) frame(i);  // the lane fills with fire balls
   }
   long frames = 0, excluded = 0;
   const long before = g_allocations.load();
@@ -210,18 +272,30 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     if (frames % 600 == 0) {
       state.PauseTiming();
       const long reloadStart = g_allocations.load();
-      game.Play(MapFile(name));
-      for (int i = 0; i < 60; ++i) game.scene->Tick(1.f / 60.f);
+      play();
+      for (int i = 0; i < 180; ++i) frame(i);
       excluded += g_allocations.load() - reloadStart;
       state.ResumeTiming();
     }
   }
   const long allocations = g_allocations.load() - before - excluded;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  if (crowd) {
+    int monsters = 0, balls = 0;
+    for (const eng::Transform* child : game.world.map->GameMapTransform->Children()) {
+      const eng::GameObject& go = child->gameObject();
+      if (!go.ActiveSelf()) continue;
+      monsters += go.CompareTag(Tags::Monster);
+      balls += go.TemplateName() == "PlayerBullet";
+    }
+    state.counters["monsters_at_end"] = monsters;
+    state.counters["fire_balls_at_end"] = balls;
+  }
 }
 BENCHMARK_CAPTURE(BM_Frame, level1_1, std::string("level1_1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, generated_500x80, std::string("generated_500x80"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, boxes, std::string("boxes"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, crowd, std::string("crowd"))->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame(benchmark::State& state) {
   Game game;
