@@ -86,6 +86,42 @@ TEST(CommandLine, DumpStateAndDumpLevel) {
             std::string::npos);
 }
 
+// A short floor: the hero starts at the left, a walker waits at the right, a pipe in between.
+std::string WalkerAndPipeMap() {
+  const int w = 12, h = 4;
+  std::string map, item, monster;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (r || c) { map += ','; item += ','; monster += ','; }
+      map += r == 3 ? "1" : "0";
+      item += r == 2 && c == 1 ? "45" : "0";
+      monster += r == 2 && c == 9 ? "19" : "0";
+    }
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Monster\",\"type\":\"tilelayer\",\"data\":[" + monster + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[{\"id\":1,\"x\":0,\"y\":168,\"polygon\":"
+         "[{\"x\":0,\"y\":0},{\"x\":672,\"y\":0},{\"x\":672,\"y\":56},{\"x\":0,\"y\":56}]}]}," +
+         "{\"name\":\"Chui ong\",\"type\":\"objectgroup\",\"objects\":[{\"id\":2,\"x\":224,\"y\":100,\"width\":56,"
+         "\"height\":12,\"properties\":[{\"name\":\"Level\",\"type\":\"string\",\"value\":\"toi_level1_2\"}]}]}]}";
+}
+
+TEST(CommandLine, TraceCountsMonstersAndNamesWhatEndsTheHero) {
+  const std::string map = WriteTemp("walker.json", WalkerAndPipeMap());
+  const Result r = RunLumbro("--headless --frames 240 --trace --map " + map);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\"monsters\":1,"), std::string::npos);
+  // The walker comes for the small hero standing there: one death, on one frame.
+  const size_t death = r.out.find("\"event\":\"death\"");
+  ASSERT_NE(death, std::string::npos);
+  EXPECT_EQ(r.out.find("\"event\":", death + 1), std::string::npos);
+  const Result level = RunLumbro("--dump-level --map " + map);
+  ASSERT_EQ(level.status, 0);
+  EXPECT_NE(level.out.find("\"map\":\"level1_2\",\"out\":false,\"open\":false,\"horizontal\":false"), std::string::npos)
+      << level.out.substr(0, 400);
+}
+
 TEST(CommandLine, HeadlessScreenshot) {
   const std::string png = WriteTemp("shot.png", "");
   std::filesystem::remove(png);
