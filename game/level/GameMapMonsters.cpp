@@ -1,10 +1,12 @@
-// The "Monster" layer of a map: walkers from their templates, everything else a plain block.
+// The "Monster" layer of a map: walkers from their templates, the scene's one scripted boss, and
+// everything else a plain block.
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Renderers.h"
+#include "game/enemies/BossScripts.h"
 #include "game/hero/TienProtect.h"
 #include "game/level/GameMap.h"
 
@@ -23,6 +25,8 @@ const MonsterTemplate kMonsterTemplates[] = {
     {27, "Monster2", "Mon2", 0},
     {28, "Monster3", "Mon3", 0},
 };
+// The scripted boss: not pooled, the scene's one object is switched on and moved there.
+constexpr int kBossNumber = 57;
 const MonsterTemplate* FindMonsterTemplate(int n) {
   for (const auto& t : kMonsterTemplates)
     if (t.number == n) return &t;
@@ -31,18 +35,22 @@ const MonsterTemplate* FindMonsterTemplate(int n) {
 // Numbers of monsters, bosses and spawners whose kinds the game does not have yet.
 bool IsMissingMonster(int n) {
   switch (n) {
-    case 14: case 21: case 55: case 57: case 63: return true;
+    case 14: case 21: case 55: case 63: return true;
     default: return false;
   }
 }
 }  // namespace
 
 void GameMap::RemoveBoss() {
-  // The flyer and the boss script arrive with the monsters; the guardian leaves now.
+  // The flyer arrives with the special monsters; the boss and the guardian leave now.
+  if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
   if (TienProtect::Instance) TienProtect::Instance->gameObject().SetActive(false);
 }
 
 void GameMap::CreateMonsters(const std::vector<int32_t>& monsterData) {
+  // The boss of the last level must not follow the hero into this one; hiding it also stops its
+  // attacks.
+  if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
   eng::ObjectPool& pool = Pool();
   const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
   for (size_t i = 0; i < count && i < monsterData.size(); ++i) {
@@ -59,6 +67,16 @@ void GameMap::CreateMonsters(const std::vector<int32_t>& monsterData) {
       eng::GameObject& monster = pool.Spawn(t->templateName, GameMapTransform, p, false);
       if (t->scale > 0) monster.transform().SetLocalScale({t->scale, t->scale, t->scale});
       monster.SetName(t->objectName);
+      continue;
+    }
+    if (n == kBossNumber) {
+      BossScripts* boss = BossScripts::Instance;
+      if (!boss) {
+        SkipCell("Monster", i, n, "is the boss, and this scene has none");
+        continue;
+      }
+      boss->Init();
+      boss->TransformMonster->SetPosition(GameMapTransform->TransformPoint(p));
       continue;
     }
     if (IsMissingMonster(n)) {
