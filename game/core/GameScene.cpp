@@ -109,7 +109,8 @@ PlayerController& BuildHero(eng::Scene& scene, eng::AssetStore* assets) {
   hero.PipeMask = Layers::Bit(Layers::PipeSensor);
   hero.MonsterMask = Layers::Bit(Layers::Monster) | Layers::Bit(Layers::Hazard);
   hero.DetectMask = Layers::Bit(Layers::Coin) | Layers::Bit(Layers::Monster) | Layers::Bit(Layers::Finish) |
-                    Layers::Bit(Layers::Zone) | Layers::Bit(Layers::Item) | Layers::Bit(Layers::Hazard);
+                    Layers::Bit(Layers::Zone) | Layers::Bit(Layers::Item) | Layers::Bit(Layers::Hazard) |
+                    Layers::Bit(Layers::BossShot);
   go.SetActive(true);  // creation: Instance and the small state; its start hides it again
   return hero;
 }
@@ -154,9 +155,9 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.activeZone = &BuildActiveZone(scene, *w.camera).gameObject();
   w.hero = &BuildHero(scene, assets);
   BuildTienProtect(scene, assets, *w.hero);
-  BuildLevelExits(scene, assets);
   BuildBossScene(scene, assets);
   if (settings.withPage) w.page = &BuildGamePage(scene, assets, *w.hero);
+  BuildLevelExits(scene, assets, w.page);
 
   eng::GameObject& managerObject = scene.CreateObject("GameManager");
   managerObject.SetActive(false);

@@ -94,10 +94,18 @@ class PlayerController final : public eng::Component {
   // ---- end of fire ----
 
   // ---- scripted walks: pipes, the flag, the key (game/hero/PlayerControllerSequences.cpp) ----
-  /// The contact probe touched the finish pole (an object on the "Finish" layer).
+  /// The contact probe touched the finish pole (an object on the "Finish" layer): the score for
+  /// the height, the slide down with the flag, the walk off to the end panel.
   void PlayerHitFinish(eng::Collider2D& finish);
-  /// The contact probe touched the key object.
+  /// The contact probe touched the key object: the walk to its spot, then the story panel.
   void PlayerHitKey();
+  /// Points for touching the pole at this share of its height above the foot (0 to 1).
+  static int FinishPoints(float ratio);
+  /// Where the hero stood when his pipe walk began: he stands there again if it leads nowhere.
+  eng::Vec3 _slipFrom;
+  /// Ends a walk under way without finishing it (the level is cleared under him): its moves
+  /// stop and he is drawn in front of the tiles again.
+  void StopScriptedWalks();
   // ---- end of scripted walks ----
 
   // ---- power states, damage, death ----
@@ -131,6 +139,7 @@ class PlayerController final : public eng::Component {
   void CheckPipe();
   void SlipVertical();
   void SlipHorizotal();
+  /// After the slide: round to the far side of the pole, then 4 units off to the right.
   eng::Co MoveToFinish();
   void CheckHitMonster();
   void CheckCollition();

@@ -18,6 +18,9 @@
 #include "game/hero/PlayerController.h"
 #include "game/hero/TienProtect.h"
 #include "game/items/BasicItem.h"
+#include "game/level/Finish.h"
+#include "game/level/GameKey.h"
+#include "game/level/Pipe.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
@@ -48,8 +51,8 @@ const ItemTemplate kItemTemplates[] = {
     {46, &GameMap::MushroomLiveHiddenBox}, {48, &GameMap::GunBullet2},
     {50, &GameMap::MushroomHiddenBox}, {58, &GameMap::FireRotate},
 };
-// Numbers that place something other than a template: nothing (29), the flag (31), the start (45), the key (62).
-bool IsSpecialItem(int n) { return n == 29 || n == 31 || n == 45 || n == 62; }
+// Numbers that place nothing: the empty marker (29).
+bool IsSpecialItem(int n) { return n == 29; }
 const ItemTemplate* FindItemTemplate(int n) {
   for (const auto& t : kItemTemplates)
     if (t.number == n) return &t;
@@ -206,6 +209,11 @@ void GameMap::LoadBackground() {
 // ---------------------------------------------------------------- clearing
 
 void GameMap::ResetMap() {
+  // The pole and the key are the scene's own: hidden here, shown again by a map that has them.
+  if (Finish::Instance) Finish::Instance->gameObject().SetActive(false);
+  if (GameKey::Instance) GameKey::Instance->gameObject().SetActive(false);
+  // A pipe walk or the slide down the pole must not go on moving the hero in the next level.
+  if (PlayerController::Instance) PlayerController::Instance->StopScriptedWalks();
   // Last child first: recycling from the back keeps clearing linear in the object count.
   Pool().RecycleChildren(*GameMapTransform);
 }
@@ -310,8 +318,14 @@ void GameMap::PlaceHeroAndCamera() {
   t.SetParent(nullptr);
   if (IsComeBack) {
     IsComeBack = false;
-    if (!PipesOut.empty() && mc && mc->GameCameraTransform) {
-      // The exit pipe places him; pipes arrive with their own builder.
+    // A map that failed to load keeps the last map's (recycled) pipes in the lists: not those.
+    if (LastLoadError.empty() && !PipesOut.empty()) {
+      const eng::Vec3 exit = PipesOut.front()->transform().Position();
+      t.SetPosition({exit.x, exit.y, 0});
+      if (mc && mc->GameCameraTransform) mc->GameCameraTransform->SetPosition({exit.x, 0, -10});
+    } else if (LastLoadError.empty()) {
+      eng::Log::Warning(m_currentFile + ": the hero comes back through a pipe, but the map has no exit pipe "
+                        "(\"ra_<map>\"); he starts at the map's start");
     }
   }
   hero->_order = 1;
@@ -382,7 +396,11 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
       _playerInitPosition = {p.x, p.y};
       continue;
     }
-    if (IsSpecialItem(n)) continue;  // the flag and the key are scene objects of their own
+    if (n == 31 || n == 62) {
+      PlaceSceneExit(n, i, n == 31 ? eng::Vec3{p.x, p.y - 0.84f, 0} : p);
+      continue;
+    }
+    if (IsSpecialItem(n)) continue;
     if (const ItemTemplate* t = FindItemTemplate(n)) {
       const std::string& name = this->*(t->field);
       if (!pool.Registry().Find(name)) {
@@ -411,6 +429,19 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
     block->SetName(std::to_string(n));
     if (auto* item = block->GetComponent<BasicItem>()) item->InitBox();
   }
+}
+
+void GameMap::PlaceSceneExit(int n, size_t index, eng::Vec3 position) {
+  // Not pooled and not under the map root: the scene's one pole and one key, moved here. The
+  // map root sits at the origin, so the cell's position is its world position.
+  eng::Component* exit = n == 31 ? static_cast<eng::Component*>(Finish::Instance) : GameKey::Instance;
+  if (!exit) {
+    SkipCell("Item", index, n,
+             n == 31 ? "needs the scene's finish pole, which is missing" : "needs the scene's key, which is missing");
+    return;
+  }
+  exit->transform().SetPosition(position);
+  exit->gameObject().SetActive(true);
 }
 
 void GameMap::SkipCell(const char* layer, size_t index, int number, const char* why) const {

@@ -56,6 +56,10 @@ class GameMap final : public eng::Component {
   int Mode = 0;
   int NumOfTrollMap = 6;
   bool IsHoanTat = false;
+  /// Where the hero comes out of the current other map's pipes: an enter pipe leads to the fall
+  /// pipe, an exit pipe to the spawn pipe (set by that map's builder).
+  eng::Transform* FallTransform = nullptr;
+  eng::Transform* SpawnTransform = nullptr;
 
   /// The fall-out zone, stretched under each loaded level.
   eng::Transform* BottomZone = nullptr;
@@ -105,6 +109,16 @@ class GameMap final : public eng::Component {
   void CreatePipe(const eng::tiled::Layer& layer);
   /// Tutorial signs: box objects with a "Content" text.
   void CreateHuongDan(const eng::tiled::Layer& layer);
+  /// The map behind the entry pipe the hero went down (PlayerController::PipeCollider): an asset
+  /// name of the folder Maps. A name with "_" sets the world and level ("level2_3"); through a
+  /// pipe without "_show", a name with "_" or of three characters after "level" brings the hero
+  /// out of the new map's first exit pipe. False, with one error naming the pipe and the map,
+  /// when that map cannot be played: the current level then stays as it is.
+  bool LoadMap2(const std::string& map);
+  /// Why the map behind a pipe cannot be played (unsafe name, missing, broken); empty if it can.
+  std::string CheckMap2(const std::string& map) const;
+  /// "entry pipe at (x, y) of <map file>", for messages about a pipe.
+  std::string DescribePipe(const Pipe* pipe) const;
   // ---- end of pipes and tutorial signs ----
 
   void Awake() override;
@@ -117,6 +131,8 @@ class GameMap final : public eng::Component {
   void PlaceBottomZone();
   /// One warning for an object-layer cell that cannot be built; the rest of the level is.
   void SkipCell(const char* layer, size_t index, int number, const char* why) const;
+  /// Shows and moves the finish pole (31) or the key (62) for an "Item" cell.
+  void PlaceSceneExit(int n, size_t index, eng::Vec3 position);
   std::string m_currentFile;
   eng::GameObject* SpawnUnderRoot(const std::string& templateName, eng::Vec3 localPosition);
   eng::ObjectPool& Pool();

@@ -1,5 +1,7 @@
 // The pipes of the "Chui ong" layer and the tutorial signs: both are box objects of the map
-// editor, turned into trigger areas under the map root.
+// editor, turned into trigger areas under the map root. And the map change behind an entry pipe.
+#include <charconv>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,8 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
 #include "game/level/Pipe.h"
 #include "game/level/TutorialBox.h"
@@ -31,6 +35,15 @@ std::string SecondField(const std::string& s) {
   if (first == std::string::npos) return {};
   const size_t end = s.find('_', first + 1);
   return s.substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
+}
+
+// The whole text as a number, or false.
+bool ToInt(std::string_view text, int& out) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  out = value;
+  return true;
 }
 
 // Box objects are placed by their top left corner in map pixels; the map root's origin is the
@@ -124,6 +137,7 @@ void GameMap::CreatePipe(const eng::tiled::Layer& layer) {
       PipesOut.push_back(pipe);
     }
     pipe->IsHorizontalPipe = object.HasProperty("Ngang");
+    pipe->TargetRefused = false;
   }
 }
 
@@ -151,6 +165,65 @@ void GameMap::CreateHuongDan(const eng::tiled::Layer& layer) {
     if (auto* sign = go.GetComponent<TutorialBox>()) sign->Content = *content;
     else eng::Log::Error(where + "the \"" + HuongDan + "\" template has no TutorialBox component");
   }
+}
+
+std::string GameMap::DescribePipe(const Pipe* pipe) const {
+  if (!pipe) return "a pipe of " + m_currentFile;
+  const eng::Vec3 p = pipe->transform().Position();
+  char where[64];
+  std::snprintf(where, sizeof where, " at (%.2f, %.2f) of ", static_cast<double>(p.x), static_cast<double>(p.y));
+  return std::string(pipe->IsHorizontalPipe ? "side entry pipe" : "entry pipe") + where + m_currentFile;
+}
+
+std::string GameMap::CheckMap2(const std::string& map) const {
+  const std::string asset = "Maps/" + map;
+  if (map.empty()) return "it names no map";
+  if (const char* why = eng::AssetStore::UnsafeReason(asset)) return "\"" + asset + "\" is refused: " + why;
+  const eng::AssetStore* assets = eng::AssetStore::Instance();
+  const std::optional<std::string> text = assets ? assets->LoadText(asset) : std::nullopt;
+  if (!text) return "map \"" + asset + "\" does not exist";
+  eng::tiled::Map doc;
+  eng::tiled::ParseError parseError;
+  if (!eng::tiled::Parse(*text, asset, doc, parseError))
+    return "map \"" + asset + "\" is broken: " + parseError.message;
+  if (std::string why; !Validate(doc, asset, why)) return "map \"" + asset + "\" is broken: " + why;
+  return {};
+}
+
+bool GameMap::LoadMap2(const std::string& map) {
+  PlayerController* hero = PlayerController::Instance;
+  const Pipe* pipe = hero ? hero->PipeCollider : nullptr;
+  // Checked before anything of this level is touched, so a bad target leaves the level playing.
+  if (const std::string why = CheckMap2(map); !why.empty()) {
+    eng::Log::Error(DescribePipe(pipe) + ": " + why + "; the hero stays in this level");
+    return false;
+  }
+  if (GameKey::Instance) GameKey::Instance->gameObject().SetActive(false);
+  // Without "_show" the pipe leads into a room and back out of its exit pipe.
+  const bool comeBack = pipe && !pipe->IsOpen;
+  const std::string rest = Without(map, "level");
+  if (Contains(map, "_")) {
+    IsComeBack = comeBack;
+    const size_t split = rest.find('_');
+    const size_t end = rest.find('_', split + 1);
+    int world = 0, level = 0;
+    if (ToInt(std::string_view(rest).substr(0, split), world) &&
+        ToInt(std::string_view(rest).substr(split + 1, end == std::string::npos ? std::string::npos : end - split - 1),
+              level)) {
+      Map = world;
+      Level = level;
+    } else {
+      eng::Log::Warning(DescribePipe(pipe) + ": map \"" + map +
+                        "\" has no world and level numbers (level<world>_<level>); they stay as they are");
+    }
+  } else if (rest.size() == 3) {
+    IsComeBack = comeBack;
+  }
+  if (hero) {
+    hero->IsPlaying = true;
+    hero->PlayerRigid->SetGravityScale(2.5f);
+  }
+  return Load("Maps/" + map);
 }
 
 }  // namespace lumbro

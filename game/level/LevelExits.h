@@ -7,6 +7,12 @@ class Scene;
 }  // namespace eng
 
 namespace lumbro {
-/// Builds them hidden; the level builders show and place them.
-void BuildLevelExits(eng::Scene& scene, eng::AssetStore* assets);
+
+class GamePage;
+
+/// Builds them hidden; the level builders show and place them. The story panel goes on the
+/// page's canvas (so its skip button is tapped like the page's own), or on a canvas of its own
+/// when there is no page.
+void BuildLevelExits(eng::Scene& scene, eng::AssetStore* assets, GamePage* page);
+
 }  // namespace lumbro

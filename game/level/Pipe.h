@@ -25,6 +25,9 @@ class Pipe final : public eng::Component {
   bool IsOpen = false;
   /// The level number over an open entry pipe (the template's first child).
   eng::TextMesh* Label = nullptr;
+  /// The map behind this entry was found unplayable (and said so): going down it is not tried
+  /// again until the pipe is placed anew.
+  bool TargetRefused = false;
 };
 
 }  // namespace lumbro

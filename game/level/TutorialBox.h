@@ -12,6 +12,11 @@ class TutorialBox final : public eng::Component {
 
   /// The hint text, as the map wrote it.
   std::string Content;
+
+  /// The hero came in: the hint shows 1 unit above the area's lower edge.
+  void OnTriggerEnter2D(eng::Collider2D& other) override;
+  /// The hero left (or lost the collider that stood in it).
+  void OnTriggerExit2D(eng::Collider2D& other) override;
 };
 
 }  // namespace lumbro

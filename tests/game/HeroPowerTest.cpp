@@ -2,14 +2,18 @@
 // what follows it, on small fixture maps with stand-in monsters and the real pickups.
 #include "GameFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/UIImage.h"
+#include "game/core/GameEvents.h"
 #include "game/enemies/BossBase.h"
 #include "game/enemies/GunBullet.h"
 #include "game/enemies/MonsterBase.h"
@@ -132,7 +136,9 @@ TEST_F(HeroPower, ContactTableTakesTheFirstMatchingRule) {
        [](eng::GameObject&, PlayerController& hero) { hero.IsImmortal = true; }, 0, 0, false, true, nullptr},
       {"gun bullet, protected", Layers::Hazard, Tags::GunBullet,
        [](eng::GameObject&, PlayerController& hero) { hero.IsProteced = true; }, 0, 0, false, false, nullptr},
-      {"finish layer before the Bottom tag", Layers::Finish, Tags::Bottom, none, 0, 0, false, false, nullptr},
+      // The pole takes him over (he stops playing) and pays for the height he caught it at.
+      {"finish layer before the Bottom tag", Layers::Finish, Tags::Bottom, none, 0, 100, false, false,
+       [](eng::GameObject&) { EXPECT_FALSE(PlayerController::Instance->IsPlaying); }},
       {"fall-out zone", Layers::Zone, Tags::Bottom, none, 0, 0, true, false, nullptr},
   };
   for (const Case& c : cases) {
@@ -144,10 +150,12 @@ TEST_F(HeroPower, ContactTableTakesTheFirstMatchingRule) {
     const std::string name = thing.Name() + "#" + std::to_string(&c - cases.data());
     thing.SetName(name);
     c.prepare(thing, Hero());
+    GameEvents::Take();
     Frames(1);
     EXPECT_EQ(Mc().Coin - coins, c.coins);
     EXPECT_EQ(Mc().Score - score, c.score);
-    EXPECT_EQ(Dead(), c.dies);
+    const std::vector<std::string> events = GameEvents::Take();
+    EXPECT_EQ(std::find(events.begin(), events.end(), "death") != events.end(), c.dies);
     EXPECT_EQ(Hero().IsImmortal, c.immortalAfter);
     // A collected coin from no pool is destroyed: look the object up again, never keep the reference.
     eng::GameObject* still = scene().Find(name);
