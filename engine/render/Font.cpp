@@ -29,6 +29,19 @@ unsigned char Font::NextChar(std::string_view text, size_t& i) {
     const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
     return cp < 256 ? static_cast<unsigned char>(cp) : '?';
   }
+  if ((b & 0xF0) == 0xE0 && continuation(i) && continuation(i + 1)) {
+    const unsigned cp = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i]) & 0x3Fu) << 6) |
+                        (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+    i += 2;
+    // Typographic quotes and dashes, as text pasted from a word processor has them, draw as
+    // their plain forms: the atlas holds Latin-1 only.
+    switch (cp) {
+      case 0x2018: case 0x2019: case 0x201A: return '\'';
+      case 0x201C: case 0x201D: case 0x201E: return '"';
+      case 0x2013: case 0x2014: return '-';
+      default: return '?';
+    }
+  }
   int extra = (b & 0xF0) == 0xE0 ? 2 : ((b & 0xF8) == 0xF0 ? 3 : 0);
   while (extra-- > 0 && continuation(i)) ++i;
   return '?';

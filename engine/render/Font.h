@@ -26,7 +26,8 @@ class Font final {
   const Texture& Atlas() const { return *m_atlas; }
   int LineHeight() const { return m_lineHeight; }
 
-  /// Next Latin-1 character of UTF-8 text at index i (advanced past it); '?' for anything else.
+  /// Next Latin-1 character of UTF-8 text at index i (advanced past it): typographic quotes and
+  /// dashes give their plain forms, anything else beyond Latin-1 '?'.
   static unsigned char NextChar(std::string_view text, size_t& i);
 
  private:

@@ -15,6 +15,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
+#include "game/enemies/BossScripts.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/TienProtect.h"
 #include "game/items/BasicItem.h"
@@ -212,6 +213,8 @@ void GameMap::ResetMap() {
   // The pole and the key are the scene's own: hidden here, shown again by a map that has them.
   if (Finish::Instance) Finish::Instance->gameObject().SetActive(false);
   if (GameKey::Instance) GameKey::Instance->gameObject().SetActive(false);
+  // So is the castle's boss: a map without a monster layer must not keep the last one hopping.
+  if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
   // A pipe walk or the slide down the pole must not go on moving the hero in the next level.
   if (PlayerController::Instance) PlayerController::Instance->StopScriptedWalks();
   // Last child first: recycling from the back keeps clearing linear in the object count.

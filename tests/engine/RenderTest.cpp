@@ -309,6 +309,8 @@ TEST_F(RenderFixture, TextMeshDrawsItsGlyphsWhereAligned) {
   EXPECT_GT(font->GlyphFor(0xE9).rect.w, 0);
   EXPECT_FLOAT_EQ(font->MeasureWidth("\xc3\xa9", 10), static_cast<float>(font->GlyphFor(0xE9).advance) * scale);
   EXPECT_FLOAT_EQ(font->MeasureWidth("\xe2\x82\xac", 10), font->MeasureWidth("?", 10));
+  EXPECT_FLOAT_EQ(font->MeasureWidth("Let\xe2\x80\x99s", 10), font->MeasureWidth("Let's", 10)) << "a curly apostrophe";
+  EXPECT_FLOAT_EQ(font->MeasureWidth("\xe2\x80\x9c\xe2\x80\x94\xe2\x80\x9d", 10), font->MeasureWidth("\"-\"", 10));
   auto& text = scene.CreateObject("text").AddComponent<TextMesh>();
   text.font = font.get();
   text.characterSize = 2;  // 20 px high

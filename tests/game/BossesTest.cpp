@@ -473,6 +473,11 @@ TEST_F(BossesTest, BuilderSwitchesTheScriptedBossOnWhereTheMapPlacesItAndOffForO
   PlayMap(BossMap(plain));
   EXPECT_FALSE(boss.gameObject().ActiveSelf());
   EXPECT_FALSE(boss.IsInvoking("Attack"));
+  // Nor does a map with no monster layer at all.
+  PlayMap(BossMap(kArena));
+  ASSERT_TRUE(boss.gameObject().ActiveSelf());
+  PlayMap(AsciiMap({"..........", "S.........", "##########"}));
+  EXPECT_FALSE(boss.gameObject().ActiveSelf());
 }
 
 }  // namespace
