@@ -21,6 +21,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/enemies/BossScripts.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/ui/GamePage.h"
@@ -146,26 +147,27 @@ std::string BoxesMap(int w) {
 }
 
 // A crowd: 40 walkers of every kind awake in an arena, the scripted boss among them, and
-// above, behind a floor, the hero throwing fire balls down a lane towards a wall.
+// high above, on a floor it cannot hop up to, the hero throwing fire balls down a lane
+// towards a wall.
 std::string CrowdMap() {
-  const int w = 60, h = 15;
+  const int w = 60, h = 18;
   const int kinds[] = {19, 27, 28, 20};
   std::string map, item, monster, objects;
   int placed = 0;
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) {
       if (r || c) { map += ','; item += ','; monster += ','; }
-      const bool ground = r >= 13 || r == 8 || (c == 36 && r >= 5 && r < 8);
+      const bool ground = r >= 16 || r == 4 || (c == 48 && r >= 1 && r < 4);
       map += ground ? "1" : "0";
       const char* n = "0";
-      if (r == 7 && c == 2) n = "45";
-      else if (r == 12 && (c == 2 || c == 40)) n = "41";  // the arena's monster limits
+      if (r == 3 && c == 2) n = "45";
+      else if (r >= 13 && r <= 15 && (c == 2 || c == 40)) n = "41";  // the arena's limits, taller than a hop
       item += n;
       std::string m = "0";
-      if (r >= 10 && r <= 12 && c >= 5 && c <= 31 && c % 2 == 1 && placed < 40) {
+      if (r >= 13 && r <= 15 && c >= 5 && c <= 31 && c % 2 == 1 && placed < 40) {
         m = std::to_string(kinds[placed % 4]);
         ++placed;
-      } else if (r == 12 && c == 8) {
+      } else if (r == 15 && c == 8) {
         m = "57";
       }
       monster += m;
@@ -176,9 +178,9 @@ std::string CrowdMap() {
                ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(cw * 56) + ",\"y\":0},{\"x\":" +
                std::to_string(cw * 56) + ",\"y\":" + std::to_string(rh * 56) + "},{\"x\":0,\"y\":" + std::to_string(rh * 56) + "}]}";
   };
-  box(1, 0, 13, w, 2);
-  box(2, 0, 8, w, 1);
-  box(3, 36, 5, 1, 3);
+  box(1, 0, 16, w, 2);
+  box(2, 0, 4, w, 1);
+  box(3, 48, 1, 1, 3);
   const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
   return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
          "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
@@ -243,8 +245,7 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     PlayerController& hero = *game.world.hero;
     hero.SetBig();
     hero.CanAttack = true;
-    hero.IsImmortal = true;
-    hero.IsProteced = true;
+    hero.IsProteced = true;  // the boss's shots reach him
   };
   play();
   game.input.SetKey(eng::Key::Right, !crowd);
@@ -255,7 +256,7 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     game.input.BeginFrame();
     game.input.SetKey(eng::Key::Right, !crowd);
     game.input.SetKey(eng::Key::Space, hops && i % 30 < 12);
-    game.input.SetKey(eng::Key::LCtrl, crowd && i % 12 == 0);
+    game.input.SetKey(eng::Key::LCtrl, crowd && i % 13 == 0);
     game.scene->Tick(1.f / 60.f);
   };
   if (hops || crowd) {
@@ -288,7 +289,8 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
       monsters += go.CompareTag(Tags::Monster);
       balls += go.TemplateName() == "PlayerBullet";
     }
-    state.counters["monsters_at_end"] = monsters;
+    if (BossScripts::Instance && BossScripts::Instance->gameObject().ActiveSelf()) ++monsters;
+    state.counters["monsters_at_end"] = monsters;  // the boss counts too
     state.counters["fire_balls_at_end"] = balls;
   }
 }
