@@ -6,19 +6,25 @@
   --structure-only                 only the format and collider rules (for generated maps of
                                    other sizes, such as the benchmark map)
 
-Level rules: 15 rows; exactly one hero start; a finish flag or a key; every solid "Map" tile
-inside exactly one "Collider" polygon and nothing else inside one; item and monster cells
-not buried in solid tiles; and the hero can get from the start to the flag or key, both on
-the tiles alone and with the boxes and bricks of the "Item" layer in the way.
+Level rules: 15 rows; exactly one hero start; a finish flag or a key, or else (a bonus room)
+a pipe out; every solid "Map" tile inside exactly one "Collider" polygon and nothing else
+inside one; item and monster cells not buried in solid tiles; the tile sheet the game picks
+for the map; pipes the hero can stand on, leading to maps that exist and that he can come out
+of; and the hero can get from the start to the flag or key, through the pipes if need be,
+both on the tiles alone and with the boxes and bricks of the "Item" layer in the way, and
+never ends up in a room with no way back.
 """
 
 import argparse
 import glob
+import math
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import pipes  # noqa: E402
 import reach  # noqa: E402
 import tiles  # noqa: E402
 import tiledjson  # noqa: E402
@@ -58,37 +64,56 @@ def inside(px, py, points):
 
 
 class MapCheck:
-    def __init__(self, path, structure_only):
+    def __init__(self, path, structure_only, world=None):
         self.path = path
+        self.name = os.path.splitext(os.path.basename(path))[0]
         self.structure_only = structure_only
         self.errors = []
+        self.world = world or World(os.path.dirname(os.path.abspath(path)))
+        self.world.add(self)
+        self.loaded = False     # the structure is sound enough for other maps to lead here
 
     def fail(self, message):
         self.errors.append(f"{self.path}: {message}")
 
     def run(self):
+        if self.load():
+            self.check_level()
+        return self.errors
+
+    def load(self):
+        """The format and collider rules; True when the map can be played at all."""
         try:
             doc = tiledjson.load(self.path)
         except MapError as err:
             self.errors.append(str(err))
-            return self.errors
+            return False
         if not isinstance(doc, dict):
             self.fail("the document is not a JSON object")
-            return self.errors
+            return False
         if not self.check_header(doc):
-            return self.errors
+            return False
         grids = self.check_layers(doc)
         if grids is None:
-            return self.errors
+            return False
+        self.grids = grids
         polygons = self.check_polygons(doc)
         self.check_tiles(grids)
-        covered = self.check_coverage(grids, polygons)
+        self.covered = self.check_coverage(grids, polygons)
         self.check_objects(grids)
-        if not self.structure_only and not self.errors:
-            self.check_reach(grids, covered)
-        return self.errors
+        self.loaded = not self.errors
+        return self.loaded
+
+    def check_level(self):
+        if self.structure_only:
+            return
+        self.check_sheet()
+        self.check_pipe_places()
+        if not self.errors:
+            self.check_reach()
 
     def check_header(self, doc):
+        self.image = None
         self.width, self.height = doc.get("width"), doc.get("height")
         if not isinstance(self.width, int) or not isinstance(self.height, int) or self.width < 1 or self.height < 1:
             self.fail('"width" and "height" must be positive whole numbers')
@@ -106,6 +131,7 @@ class MapCheck:
         else:
             ts = sets[0]
             image = ts.get("image")
+            self.image = image
             if image not in (f"map{n}.png" for n in range(1, 5)):
                 self.fail(f"tile set image is {image!r}, expected map1.png .. map4.png beside the map")
             for key, value in (("firstgid", 1), ("columns", tiles.SHEET_COLUMNS), ("tilecount", tiles.SHEET_TILES),
@@ -122,6 +148,8 @@ class MapCheck:
         ids = []
         grids = {}
         self.colliders = None
+        self.pipes = []
+        pipe_layers = 0
         for layer in layers:
             if not isinstance(layer, dict):
                 self.fail("a layer is not a JSON object")
@@ -155,6 +183,17 @@ class MapCheck:
                     self.fail('two layers named "Collider"')
                     continue
                 self.colliders = layer["objects"]
+            elif name == tiles.LAYER_PIPES:
+                if layer.get("type") != "objectgroup" or not isinstance(layer.get("objects"), list):
+                    self.fail(f"layer {tiles.LAYER_PIPES!r} must be an object layer")
+                    continue
+                pipe_layers += 1
+                if pipe_layers == 2:
+                    # Each layer of pipes starts the game's lists of pipes afresh.
+                    self.fail(f"two layers named {tiles.LAYER_PIPES!r}: the game forgets the first one's pipes")
+                problems = []
+                self.pipes += pipes.from_objects(layer["objects"], self.path, problems, [])
+                self.errors += problems
         if not all(isinstance(i, int) for i in ids) or len(set(ids)) != len(ids):
             self.fail("layer ids must be distinct whole numbers")
         elif not isinstance(doc.get("nextlayerid"), int) or doc["nextlayerid"] <= max(ids, default=0):
@@ -285,8 +324,9 @@ class MapCheck:
             self.goal = ("key", keys[0])
         elif flags:
             self.goal = ("flag", flags[0])
-        elif not self.structure_only:
-            self.fail(f"no finish flag ({tiles.ITEM_FLAG}) and no key ({tiles.ITEM_KEY}) in the Item layer")
+        elif not self.structure_only and not self.entries():
+            self.fail(f"no finish flag ({tiles.ITEM_FLAG}), no key ({tiles.ITEM_KEY}) in the Item layer and no "
+                      f"entry pipe (toi_<map>) out: the hero can never leave")
         bosses = [i for i, n in enumerate(monster) if n == 57]
         if len(bosses) > 1:
             self.fail("more than one boss (57) in the Monster layer")
@@ -308,34 +348,274 @@ class MapCheck:
             if buried:
                 self.fail(f"{name} entries inside solid Map tiles: {cell_list(buried)}")
 
-    def check_reach(self, grids, solid):
-        if self.start is None or self.goal is None:
-            return
-        item = grids[tiles.LAYER_ITEM]
-        item_solid = {(i % self.width, i // self.width) for i, n in enumerate(item) if n in tiles.ITEM_SOLID}
-        spikes = {(i % self.width, i // self.width) for i, n in enumerate(item) if n in tiles.ITEM_DEADLY}
-        kind, (gc, gr) = self.goal
-        runs = (
-            ("on the Map tiles alone", reach.Grid(self.width, self.height, solid), reach.SMALL_HERO, "small"),
-            ("with the Item boxes and spikes in place", reach.Grid(self.width, self.height, solid | item_solid, spikes),
+    # ---- pipes and the way through the level ---------------------------------------------
+
+    def entries(self):
+        return [p for p in self.pipes if p.kind == pipes.ENTRY]
+
+    def exits(self):
+        return [p for p in self.pipes if p.kind == pipes.EXIT]
+
+    def pipe_label(self, pipe):
+        c, r = pipe.x / tiles.TILE_SIZE, pipe.y / tiles.TILE_SIZE
+        return f"pipe {pipe.level!r} at column {c:g}, row {r:g}"
+
+    def check_sheet(self):
+        want = expected_sheet(self.name)
+        if want and self.image != want:
+            self.fail(f"the game draws {self.name} with the sheet {want}, but its tile set is {self.image!r}")
+
+    def check_pipe_places(self):
+        hero = reach.Hero(reach.Grid(self.width, self.height, self.covered), reach.SMALL_HERO)
+        for pipe in self.entries():
+            if not standing_cells(hero, pipe):
+                self.fail(f"{self.pipe_label(pipe)}: the hero cannot stand on the lower edge of its box, so "
+                          f"he can never go down it; put the box on top of the pipe (or, with Ngang, in "
+                          f"front of its mouth, its lower edge on the ground)")
+        for pipe in self.exits():
+            if arrival_cell(hero, pipe) is None:
+                self.fail(f"{self.pipe_label(pipe)}: a hero coming out here, at the centre of its box, is "
+                          f"inside a wall or has no ground below")
+        for pipe in self.entries():
+            name = pipe.target
+            comes_out, _, problem = pipes.arrival(name, pipe.is_open)
+            if problem:
+                self.fail(f"{self.pipe_label(pipe)}: {problem}")
+                continue
+            there = self.world.get(name)
+            if there is None:
+                self.fail(f"{self.pipe_label(pipe)} leads to {name}, and there is no map {name}.json beside this one")
+            elif not there.loaded:
+                self.fail(f"{self.pipe_label(pipe)} leads to {name}, which has faults of its own (check it)")
+            elif comes_out and not there.exits():
+                self.fail(f"{self.pipe_label(pipe)}: the hero comes out of the first exit pipe (ra_<map>) of "
+                          f"{name}, and it has none")
+            elif there.goal is None:
+                # A bonus room: the game keeps this map's sheet there, and the way back is the room's.
+                if there.image != self.image:
+                    self.fail(f"{self.pipe_label(pipe)}: the room {name} is drawn with this map's sheet "
+                              f"{self.image} in the game, but its tile set is {there.image!r}")
+                if not any(p.target == self.name for p in there.entries()):
+                    self.fail(f"{self.pipe_label(pipe)}: the room {name} has no pipe back to {self.name} "
+                              f"(toi_{self.name})")
+
+    def variants(self):
+        """The ways the check looks at a map: (what, grid, hero size, hero)."""
+        if getattr(self, "_variants", None) is None:
+            self._variants = self._make_variants()
+        return self._variants
+
+    def _make_variants(self):
+        item = self.grids[tiles.LAYER_ITEM]
+
+        def cells(numbers):
+            return {(i % self.width, i // self.width) for i, n in enumerate(item) if n in numbers}
+
+        boxes = self.covered | cells(tiles.ITEM_SOLID)
+        spikes = cells(tiles.ITEM_DEADLY)
+        bumped = boxes | cells(tiles.ITEM_HIDDEN)
+        return (
+            ("on the Map tiles alone", reach.Grid(self.width, self.height, self.covered), reach.SMALL_HERO, "small"),
+            ("with the Item boxes and spikes in place", reach.Grid(self.width, self.height, boxes, spikes),
              reach.SMALL_HERO, "small"),
-            ("with the Item boxes and spikes in place", reach.Grid(self.width, self.height, solid | item_solid, spikes),
+            ("with the Item boxes and spikes in place", reach.Grid(self.width, self.height, boxes, spikes),
              reach.BIG_HERO, "big"),
+            ("with the hidden boxes bumped", reach.Grid(self.width, self.height, bumped, spikes),
+             reach.SMALL_HERO, "small"),
         )
-        for what, grid, size, hero in runs:
-            first, seen = reach.explore(grid, self.start, size)
-            if first is None:
+
+    def goal_reached(self, seen):
+        kind, (gc, gr) = self.goal
+        if kind == "flag":
+            return any(c >= gc for c, _ in seen)
+        return any(abs(c - gc) <= 1 and r - 2 <= gr <= r for c, r in seen)
+
+    def check_reach(self):
+        if self.start is None:
+            return
+        starts = [(self.name, False)]
+        if self.goal is None:
+            # A room: wherever the hero comes in, he must find a way on.
+            starts = [(self.name, True)] if self.exits() else []
+            starts.append((self.name, False))
+        for index, (what, _, _, hero) in enumerate(self.variants()):
+            tour = Tour(self.world, index, self.name)
+            for node in starts:
+                tour.walk(node)
+            if tour.ground.get((self.name, False)) is False:
                 self.fail(f"the {hero} hero has no ground under his start {self.start} {what}")
                 return
-            if kind == "flag":
-                done = any(c >= gc for c, _ in seen)
-            else:
-                done = any(abs(c - gc) <= 1 and r - 2 <= gr <= r for c, r in seen)
-            if not done:
-                far = max(seen, key=lambda cr: (cr[0], -cr[1]))
+            if self.goal is not None and not tour.goal_seen:
+                far = max(tour.seen[(self.name, False)], key=lambda cr: (cr[0], -cr[1]))
+                kind, (gc, _) = self.goal
                 self.fail(f"the {hero} hero cannot get from the start to the {kind} at column {gc} {what}; "
                           f"the furthest spot he reaches is column {far[0]}, row {far[1]}")
                 return
+            good = tour.good()
+            faults = []
+            for node in tour.order:
+                if node in good:
+                    continue
+                name, by_pipe = node
+                where = "the first exit pipe" if by_pipe else "the start"
+                if node in tour.via:
+                    faults.append(f"the {hero} hero can get into {name} ({tour.via[node]}) {what}, and from "
+                                  f"{where} of {name} he can reach no flag, no key and no pipe that leads on to one")
+                elif node in starts:
+                    faults.append(f"the {hero} hero, coming into this room at {where}, can reach no pipe that "
+                                  f"leads on to a flag or a key {what}")
+            for fault in faults[:MAX_LISTED]:
+                self.fail(fault)
+            if faults:
+                return
+
+
+class Tour:
+    """The hero's way through a level and the maps its pipes lead to, for one variant of the
+    check. A node is (map name, came through a pipe): where in that map he starts."""
+
+    def __init__(self, world, variant, home):
+        self.world = world
+        self.variant = variant
+        self.home = home    # the map whose own goal counts
+        self.seen = {}      # node -> standing cells reached
+        self.ground = {}    # node -> False when he has nothing to stand on there
+        self.edges = {}     # node -> [next node]
+        self.via = {}       # node -> the first pipe found that leads there
+        self.goal_seen = False
+        self.order = []
+
+    def walk(self, first):
+        todo = [first]
+        while todo:
+            node = todo.pop()
+            if node in self.seen:
+                continue
+            name, by_pipe = node
+            level = self.world.get(name)
+            hero, seen = self.world.explore(level, by_pipe, self.variant)
+            if seen is None:
+                self.seen[node], self.ground[node], self.edges[node] = set(), False, []
+                continue
+            self.order.append(node)
+            self.seen[node] = seen
+            self.ground[node] = bool(seen)
+            if name == self.home and level.goal is not None and level.goal_reached(seen):
+                self.goal_seen = True
+            self.edges[node] = []
+            for pipe in level.entries():
+                if not standing_cells(hero, pipe) & seen:
+                    continue
+                comes_out, _, problem = pipes.arrival(pipe.target, pipe.is_open)
+                there = self.world.get(pipe.target)
+                if problem or there is None or not there.loaded or (comes_out and not there.exits()):
+                    continue    # named by the pipe check of that map
+                nxt = (pipe.target, comes_out)
+                self.edges[node].append(nxt)
+                self.via.setdefault(nxt, f"through the {level.pipe_label(pipe)} of {name}")
+                todo.append(nxt)
+
+    def good(self):
+        """The nodes from which a flag or a key can be reached, through pipes if need be."""
+        good = set()
+        for node in self.order:
+            level = self.world.get(node[0])
+            if level.goal is not None and level.goal_reached(self.seen[node]):
+                good.add(node)
+        changed = True
+        while changed:
+            changed = False
+            for node in self.order:
+                if node not in good and any(nxt in good for nxt in self.edges[node]):
+                    good.add(node)
+                    changed = True
+        return good
+
+
+class World:
+    """The maps of one folder, loaded when a pipe first leads to them."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.maps = {}
+        self.explored = {}
+
+    def explore(self, level, by_pipe, variant):
+        """(hero, cells he reaches) from the start or the first exit pipe of a map; the cells
+        are None when he has nothing to stand on there. Each is worked out once."""
+        key = (level.name, by_pipe, variant)
+        if key not in self.explored:
+            _, grid, size, _ = level.variants()[variant]
+            hero = reach.Hero(grid, size)
+            cell = arrival_cell(hero, level.exits()[0]) if by_pipe else level.start
+            seen = reach.explore(grid, cell, size)[1] if cell is not None else None
+            self.explored[key] = (hero, seen)
+        return self.explored[key]
+
+    def add(self, check):
+        self.maps.setdefault(check.name, check)
+
+    def get(self, name):
+        if name not in self.maps:
+            path = os.path.join(self.folder, name + ".json")
+            if not os.path.isfile(path):
+                self.maps[name] = None
+            else:
+                MapCheck(path, False, self).load()
+        return self.maps[name]
+
+
+def standing_cells(hero, pipe):
+    """Cells the hero can stand in with his feet on the lower edge of the pipe's box and his
+    middle inside it: where going down the pipe works."""
+    size = tiles.TILE_SIZE
+    bottom = (pipe.y + pipe.height) / size
+    row = round(bottom)
+    # The game takes the hero as standing on the edge from 0.03 units above it to 0.01 below.
+    if not bottom - 0.03 / reach.UNIT_PER_TILE - 1e-9 <= row <= bottom + 0.01 / reach.UNIT_PER_TILE + 1e-9:
+        return set()
+    x0, x1 = pipe.x / size, (pipe.x + pipe.width) / size
+    cells = set()
+    for c in range(math.floor(x0), math.ceil(x1)):
+        if c + 1 > x0 and c < x1 and hero.can_stand(c, row - 1):
+            cells.add((c, row - 1))
+    return cells
+
+
+def arrival_cell(hero, pipe):
+    """Where a hero put at the centre of an exit pipe's box comes to stand, or None."""
+    size = tiles.TILE_SIZE
+    cx = (pipe.x + pipe.width / 2) / size
+    feet = (pipe.y + pipe.height / 2) / size
+    c, r = math.floor(cx), math.ceil(feet - 1 - 1e-9)
+    if hero.hits(cx, feet):
+        return None
+    return reach.drop_to_ground(hero, c, r)
+
+
+def expected_sheet(name):
+    """The tile set the game draws a level with, when its name tells: classic levels by the
+    game's table of world and level (a level 4 keeps its level 3's sheet), troll levels 1 to 4
+    by their number. Other maps (bonus rooms) take the sheet of the map they are entered from."""
+    m = re.match(r"^level(\d+)_(\d+)$", name)
+    if not m:
+        return None
+    world, level = int(m.group(1)), int(m.group(2))
+    if world == 100:
+        return f"map{level}.png" if 1 <= level <= 4 else None
+    if not (1 <= world <= 8 and 1 <= level <= 4):
+        return None
+    sheet = 0
+    for lv in range(1, level + 1):
+        key = f"{world}{lv}"
+        if any(k in key for k in ("11", "21", "22", "31", "32", "41", "52", "61", "62", "71", "72", "81", "82",
+                                  "83", "51")):
+            sheet = 1
+        elif "12" in key or "42" in key:
+            sheet = 2
+        elif any(k in key for k in ("13", "23", "33", "43", "53", "63", "73")):
+            sheet = 3
+    return f"map{sheet}.png" if sheet else None
 
 
 def main(argv):
@@ -349,8 +629,11 @@ def main(argv):
         print(f"check_levels: no maps in {MAPS_DIR}", file=sys.stderr)
         return 1
     errors = []
+    worlds = {}     # one per folder, so that a room is loaded and walked through once
     for path in paths:
-        errors += MapCheck(path, args.structure_only).run()
+        folder = os.path.dirname(os.path.abspath(path))
+        world = worlds.setdefault(folder, World(folder))
+        errors += MapCheck(path, args.structure_only, world).run()
     for line in errors:
         print(line, file=sys.stderr)
     return 1 if errors else 0

@@ -3,11 +3,14 @@
 A source holds header lines, then the level as sections laid side by side from left to right.
 Each section is a block of foreground rows (the "Map", "Item" and "Monster" layers share one
 grid, since a cell holds at most one of them) and, after a "-- bg" line, the background rows.
+A section may also list its pipes ("pipe: ..." lines), the objects of the "Chui ong" layer.
 See docs/LEVELS.md for the whole format and the legend.
 """
 
 import os
+import re
 
+import pipes
 import tiles
 from tiledjson import MapError
 
@@ -46,6 +49,8 @@ FG_LEGEND = {
     "z": [("Monster", 28)],
     "j": [("Monster", 20)],
     "Z": [("Monster", 57)],
+    "{": [("Map", 13)],
+    "}": [("Map", 16)],
 }
 
 BG_LEGEND = {
@@ -64,13 +69,16 @@ AUTO_TILES = {
     "#": (2, "#="),
     "[": (11, "["),
     "]": (12, "]"),
+    "{": (15, "{"),
+    "}": (18, "}"),
 }
 
 SECTION_WIDTH = 40  # used when a map without a source is turned into one
 
 
 class LevelSource:
-    def __init__(self, name, sheet, height, fg_rows, bg_rows, fg_legend, bg_legend, splits, titles, headers):
+    def __init__(self, name, sheet, height, fg_rows, bg_rows, fg_legend, bg_legend, splits, titles, headers,
+                 pipe_list=()):
         self.name = name
         self.sheet = sheet
         self.height = height
@@ -81,6 +89,7 @@ class LevelSource:
         self.splits = splits      # start column of each section after the first
         self.titles = titles      # one per section
         self.headers = headers    # header lines as written, kept when a source is rewritten
+        self.pipes = list(pipe_list)  # pipes.Pipe in map pixels, in layer order
 
     @property
     def width(self):
@@ -143,6 +152,66 @@ def _tile_number(text, where):
     return int(text)
 
 
+# "pipe: LEVEL at X,Y size W,H [Ngang]". X counts from the section's left edge; lengths are
+# tiles (whole, or with a fraction that gives whole pixels: 0.5 is 28 pixels) or pixels ("30px").
+_PIPE_LINE = re.compile(r"^pipe:\s+(\S+)\s+at\s+([^,\s]+),([^,\s]+)\s+size\s+([^,\s]+),([^,\s]+)(\s+Ngang)?$")
+_TILES = re.compile(r"^-?\d+(\.\d+)?$")
+_PIXELS = re.compile(r"^-?\d+(\.\d+)?px$")
+
+
+def _length(text, where, what):
+    """A length of a pipe line in map pixels (int when whole)."""
+    size = tiles.TILE_SIZE
+    if _PIXELS.match(text):
+        value = float(text[:-2])
+    elif _TILES.match(text):
+        whole, _, fraction = text.lstrip("-").partition(".")
+        # Exact arithmetic: 28.25 tiles must come out as 1582 pixels, not 1581.9999.
+        numerator = int(whole + fraction) * size
+        denominator = 10 ** len(fraction)
+        if numerator % denominator:
+            raise MapError(f"{where}: pipe {what} {text!r} is not a whole number of pixels "
+                           f"({size} per tile); write it in pixels, e.g. '{round(float(text) * size)}px'")
+        value = numerator // denominator * (-1 if text.startswith("-") else 1)
+    else:
+        raise MapError(f"{where}: pipe {what} {text!r} must be tiles (28 or 28.5) or pixels (1570px)")
+    return int(value) if value == int(value) else value
+
+
+def format_length(pixels):
+    size = tiles.TILE_SIZE
+    if pixels == int(pixels) and int(pixels) % (size // 2) == 0:
+        tiles_count = int(pixels) // (size // 2)
+        return str(tiles_count // 2) if tiles_count % 2 == 0 else f"{tiles_count / 2:.1f}"
+    return f"{int(pixels) if pixels == int(pixels) else pixels}px"
+
+
+def parse_pipe(line, where, left):
+    """One pipe line; `left` is the section's first column."""
+    m = _PIPE_LINE.match(line)
+    if not m:
+        raise MapError(f"{where}: a pipe line is 'pipe: LEVEL at X,Y size W,H' with an optional 'Ngang' "
+                       f"(LEVEL is toi_<map>, toi_<map>_show or ra_<map>)")
+    level = m.group(1)
+    problem = pipes.level_problem(level)
+    if problem:
+        raise MapError(f"{where}: {problem}")
+    x = _length(m.group(2), where, "x") + left * tiles.TILE_SIZE
+    y = _length(m.group(3), where, "y")
+    w = _length(m.group(4), where, "width")
+    h = _length(m.group(5), where, "height")
+    if w <= 0 or h <= 0:
+        raise MapError(f"{where}: a pipe needs a width and a height above 0")
+    return pipes.Pipe(level, x, y, w, h, bool(m.group(6)))
+
+
+def pipe_line(pipe, left):
+    x = pipe.x - left * tiles.TILE_SIZE
+    text = (f"pipe: {pipe.level} at {format_length(x)},{format_length(pipe.y)} "
+            f"size {format_length(pipe.width)},{format_length(pipe.height)}")
+    return text + (" Ngang" if pipe.ngang else "")
+
+
 def parse(text, path):
     name = os.path.splitext(os.path.basename(path))[0]
     sheet = None
@@ -150,7 +219,7 @@ def parse(text, path):
     fg_legend = dict(FG_LEGEND)
     bg_legend = dict(BG_LEGEND)
     headers = []
-    sections = []  # [title, fg lines, bg lines or None, first line number]
+    sections = []  # [title, fg lines, bg lines or None, first line number, pipe lines]
     current = None
     in_bg = False
     for number, raw in enumerate(text.splitlines(), start=1):
@@ -163,7 +232,7 @@ def parse(text, path):
         # Markers hold a space, which no row can, so a row of platforms or ground fill
         # ("--.." or "==..") is never taken for one.
         if line == "==" or line.startswith("== "):
-            current = [line[2:].strip(), [], None, number]
+            current = [line[2:].strip(), [], None, number, []]
             sections.append(current)
             in_bg = False
             continue
@@ -174,6 +243,12 @@ def parse(text, path):
                 raise MapError(f"{where}: second background block in one section")
             current[2] = []
             in_bg = True
+            continue
+        if line.startswith("pipe:") and " " in line:  # rows never hold a space
+            if current is None:
+                raise MapError(f"{where}: a pipe line belongs in a '==' section (its x counts from the "
+                               f"section's left edge)")
+            current[4].append((number, line))
             continue
         if current is None:
             if ":" not in line:
@@ -208,7 +283,8 @@ def parse(text, path):
     fg_rows = [""] * height
     bg_rows = [""] * height
     splits = []
-    for title, fg, bg, first in sections:
+    pipe_list = []
+    for title, fg, bg, first, pipe_lines in sections:
         label = f"{path}:{first} (section {title!r})" if title else f"{path}:{first}"
         if len(fg) != height:
             raise MapError(f"{label}: {len(fg)} foreground rows, expected {height}")
@@ -234,11 +310,14 @@ def parse(text, path):
             padded = [EMPTY * width] * height
         if fg_rows[0]:
             splits.append(len(fg_rows[0]))
+        left = len(fg_rows[0])
+        pipe_list += [parse_pipe(line, f"{path}:{number}", left) for number, line in pipe_lines]
         for r in range(height):
             fg_rows[r] += fg[r][1]
             bg_rows[r] += padded[r]
-    titles = [title for title, _, _, _ in sections]
-    return LevelSource(name, sheet, height, fg_rows, bg_rows, fg_legend, bg_legend, splits, titles, headers)
+    titles = [section[0] for section in sections]
+    return LevelSource(name, sheet, height, fg_rows, bg_rows, fg_legend, bg_legend, splits, titles, headers,
+                       pipe_list)
 
 
 def load(path):
@@ -340,13 +419,24 @@ def format_source(src):
         # The width changed in the editor: cut into screens of a fixed width instead.
         starts = list(range(0, width, SECTION_WIDTH))
         titles = [""] * len(starts)
+    # Each pipe goes with the section it starts in, unless that would change the pipes' order,
+    # which the game reads (the first exit pipe is where the hero comes back): then it stays
+    # with the section of the pipe before it, its x counted from there.
+    size = tiles.TILE_SIZE
+    by_section = [[] for _ in starts]
+    at = 0
+    for pipe in src.pipes:
+        home = max([i for i, s in enumerate(starts) if s * size <= pipe.x] or [0])
+        at = max(at, home)
+        by_section[at].append(pipe)
     starts.append(width)
     out = list(src.headers)
     if not any(h.startswith("sheet:") for h in src.headers):
         out.append(f"sheet: {src.sheet}")
-    for title, a, b in zip(titles, starts, starts[1:]):
+    for title, a, b, section_pipes in zip(titles, starts, starts[1:], by_section):
         out.append("")
         out.append(f"== {title}".rstrip())
+        out.extend(pipe_line(pipe, a) for pipe in section_pipes)
         out.extend(row[a:b] for row in src.fg_rows)
         bg = [row[a:b].rstrip(EMPTY) or EMPTY for row in src.bg_rows]
         if any(row != EMPTY for row in bg):

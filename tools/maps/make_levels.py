@@ -9,6 +9,7 @@
                                      (default source: assets/Maps/src/<map name>.txt)
 
 The collider polygons are always derived from the "Map" tiles, so a source never lists them.
+The pipes of the "Chui ong" layer are listed in the source, section by section.
 """
 
 import argparse
@@ -20,6 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import levelsource  # noqa: E402
+import pipes  # noqa: E402
 import tiledjson  # noqa: E402
 import tiles  # noqa: E402
 from tiledjson import MapError  # noqa: E402
@@ -31,8 +33,21 @@ SRC_DIR = os.path.join(MAPS_DIR, "src")
 
 def build(src_path, out_dir):
     src = levelsource.load(src_path)
-    doc = tiledjson.map_from_grids(src.width, src.height, src.sheet, src.grids())
+    doc = tiledjson.map_from_grids(src.width, src.height, src.sheet, src.grids(), src.pipes)
     return os.path.join(out_dir, src.name + ".json"), doc
+
+
+def read_pipes(doc, where, notes):
+    """The pipes of the map's "Chui ong" layer; the first fault stops the import."""
+    found, problems = [], []
+    for layer in doc.get("layers", []):
+        if layer.get("name") == tiles.LAYER_PIPES:
+            if layer.get("type") != "objectgroup" or not isinstance(layer.get("objects"), list):
+                raise MapError(f"{where}: layer {tiles.LAYER_PIPES!r} must be an object layer")
+            found += pipes.from_objects(layer["objects"], where, problems, notes)
+    if problems:
+        raise MapError(problems[0])
+    return found
 
 
 def tile_layer(doc, name, where):
@@ -46,7 +61,7 @@ def tile_layer(doc, name, where):
     raise MapError(f"{where}: no tile layer named {name!r}")
 
 
-def import_json(map_path, src_path):
+def import_json(map_path, src_path, notes=None):
     doc = tiledjson.load(map_path)
     width, height = doc.get("width"), doc.get("height")
     if not isinstance(width, int) or not isinstance(height, int):
@@ -55,6 +70,7 @@ def import_json(map_path, src_path):
     for name, data in grids.items():
         if len(data) != width * height:
             raise MapError(f"{map_path}: layer {name!r} has {len(data)} cells, expected {width * height}")
+    pipe_list = read_pipes(doc, map_path, notes if notes is not None else [])
     if os.path.exists(src_path):
         old = levelsource.load(src_path)
     else:
@@ -68,7 +84,7 @@ def import_json(map_path, src_path):
     if old.fg_rows and old.width != width:
         splits, titles = [], []
     src = levelsource.LevelSource(old.name, old.sheet, height, fg_rows, bg_rows, old.fg_legend, old.bg_legend,
-                                  splits, titles, old.headers)
+                                  splits, titles, old.headers, pipe_list)
     with open(src_path, "w", encoding="utf-8", newline="\n") as out:
         out.write(levelsource.format_source(src))
     return src_path
@@ -87,7 +103,11 @@ def main(argv):
                 raise MapError("--from-json takes at most one source path")
             name = os.path.splitext(os.path.basename(args.from_json))[0]
             src_path = args.sources[0] if args.sources else os.path.join(SRC_DIR, name + ".txt")
-            print(f"wrote {import_json(args.from_json, src_path)}")
+            notes = []
+            written = import_json(args.from_json, src_path, notes)
+            for note in notes:
+                print(f"make_levels: note: {note}; it is left out of the source", file=sys.stderr)
+            print(f"wrote {written}")
             return 0
         sources = args.sources or sorted(glob.glob(os.path.join(SRC_DIR, "*.txt")))
         if not sources:

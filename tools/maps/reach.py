@@ -37,8 +37,9 @@ class Grid:
         self.height = height
         self.solid = solid      # set of (c, r)
         self.deadly = deadly    # set of (c, r)
-        self.solid_rows = [[(c, r) in solid for c in range(width)] for r in range(height)]
-        self.deadly_rows = [[(c, r) in deadly for c in range(width)] for r in range(height)]
+        # One bit per column, one number per row: a box test is a shift and a mask.
+        self.solid_bits = [sum(1 << c for c in range(width) if (c, r) in solid) for r in range(height)]
+        self.deadly_bits = [sum(1 << c for c in range(width) if (c, r) in deadly) for r in range(height)]
 
     def blocked(self, c, r):
         # The map's sides are walls (the camera never shows past them); above and below are open.
@@ -64,29 +65,24 @@ class Hero:
         r1 = min(math.floor(feet - 1e-6), self.grid.height - 1)
         return c0, c1, r0, r1
 
-    def hits(self, x, feet):
+    def _any(self, bits, x, feet):
         c0, c1, r0, r1 = self._box(x, feet)
-        if c0 < 0 or c1 >= self.grid.width:
-            return True
-        rows = self.grid.solid_rows
+        c0 = max(c0, 0)
+        mask = ((1 << (c1 - c0 + 1)) - 1) << c0
         for r in range(r0, r1 + 1):
-            row = rows[r]
-            for c in range(c0, c1 + 1):
-                if row[c]:
-                    return True
+            if bits[r] & mask:
+                return True
         return False
+
+    def hits(self, x, feet):
+        if x - self.half + 1e-6 < 0 or math.floor(x + self.half - 1e-6) >= self.grid.width:
+            return True
+        return self._any(self.grid.solid_bits, x, feet)
 
     def touches_deadly(self, x, feet):
         if not self.grid.deadly:
             return False
-        c0, c1, r0, r1 = self._box(x, feet)
-        rows = self.grid.deadly_rows
-        for r in range(r0, r1 + 1):
-            row = rows[r]
-            for c in range(max(c0, 0), min(c1, self.grid.width - 1) + 1):
-                if row[c]:
-                    return True
-        return False
+        return self._any(self.grid.deadly_bits, x, feet)
 
     def supported(self, x, feet):
         r = round(feet)
@@ -100,19 +96,44 @@ class Hero:
 
     def fly(self, x, feet, vx, vy, held, late_steer, jumping):
         """Follows one jump or fall; returns the standing cell it ends on, or None."""
+        # This loop is where the check spends its time, so the box tests of hits() and
+        # touches_deadly() are written out here on the rows' bit masks.
+        floor = math.floor
+        half, tall = self.half, self.tall
+        width, last_row = self.grid.width, self.grid.height - 1
+        solid, deadly = self.grid.solid_bits, self.grid.deadly_bits if self.grid.deadly else None
+        lowest = self.grid.height + 2
+
+        def columns(px):
+            c0, c1 = floor(px - half + 1e-6), floor(px + half - 1e-6)
+            if c0 < 0 or c1 >= width:
+                return None
+            return ((1 << (c1 - c0 + 1)) - 1) << c0
+
+        def meets(bits, mask, f):
+            r0 = floor(f - tall + 1e-6)
+            r1 = floor(f - 1e-6)
+            for r in range(r0 if r0 > 0 else 0, (r1 if r1 < last_row else last_row) + 1):
+                if bits[r] & mask:
+                    return True
+            return False
+
         boost_left = BOOST_TIME if held else 0.0
         t = 0.0
         steer = 0.0 if late_steer else vx
+        mask = columns(x)
         while t < MAX_AIR_TIME:
             t += STEP
             if late_steer and vy <= 0:
                 steer = vx
-            nx = x + steer * STEP
-            if not self.hits(nx, feet):
-                x = nx
-            else:
-                steer = 0.0
-                vx = 0.0
+            if steer:
+                nx = x + steer * STEP
+                nmask = columns(nx)
+                if nmask is not None and not meets(solid, nmask, feet):
+                    x, mask = nx, nmask
+                else:
+                    steer = 0.0
+                    vx = 0.0
             scale = FALL_SCALE if (jumping and vy <= 0) else RISE_SCALE
             accel = -GRAVITY * scale
             if boost_left > 0:
@@ -120,21 +141,21 @@ class Hero:
                 boost_left -= STEP
             vy += accel * STEP
             nfeet = feet - vy * STEP
-            if self.hits(x, nfeet):
+            if meets(solid, mask, nfeet):
                 if vy < 0:
-                    feet = float(math.floor(nfeet + 1e-6))
-                    while self.hits(x, feet):
+                    feet = float(floor(nfeet + 1e-6))
+                    while meets(solid, mask, feet):
                         feet -= 1.0
-                    if self.touches_deadly(x, feet):
+                    if deadly and meets(deadly, mask, feet):
                         return None
                     return self.landing_cell(x, feet)
                 vy = 0.0
                 boost_left = 0.0
             else:
                 feet = nfeet
-            if self.touches_deadly(x, feet):
+            if deadly and meets(deadly, mask, feet):
                 return None
-            if feet > self.grid.height + 2:
+            if feet > lowest:
                 return None
         return None
 

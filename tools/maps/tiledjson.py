@@ -80,9 +80,44 @@ def tileset_entry(sheet):
     }
 
 
-def build_document(width, height, sheet, layers, polygons):
+def pipe_object(pipe, object_id):
+    """A pipe as the editor saves it: a box with its properties in the list form, by name."""
+    properties = [{"name": "Level", "type": "string", "value": pipe.level}]
+    if pipe.ngang:
+        properties.append({"name": "Ngang", "type": "bool", "value": True})
+    return {
+        "height": pipe.height,
+        "id": object_id,
+        "name": "",
+        "properties": properties,
+        "rotation": 0,
+        "type": "",
+        "visible": True,
+        "width": pipe.width,
+        "x": pipe.x,
+        "y": pipe.y,
+    }
+
+
+def object_layer(name, layer_id, objects):
+    return {
+        "draworder": "topdown",
+        "id": layer_id,
+        "name": name,
+        "objects": objects,
+        "opacity": 1,
+        "type": "objectgroup",
+        "visible": True,
+        "x": 0,
+        "y": 0,
+    }
+
+
+def build_document(width, height, sheet, layers, polygons, pipe_list=()):
     """layers: list of (name, data) tile layers in drawing order; polygons: collider objects
-    as made by rectangle_polygon. The collider layer follows the tile layers."""
+    as made by rectangle_polygon; pipe_list: pipes.Pipe. The collider layer follows the tile
+    layers and the pipe layer comes last. The pipe layer is there even when empty, so that
+    pipes can be drawn into it in the editor."""
     doc_layers = []
     next_layer = 1
     for name, data in layers:
@@ -115,17 +150,10 @@ def build_document(width, height, sheet, layers, polygons):
             "x": poly["x"],
             "y": poly["y"],
         })
-    doc_layers.append({
-        "draworder": "topdown",
-        "id": next_layer,
-        "name": tiles.LAYER_COLLIDER,
-        "objects": objects,
-        "opacity": 1,
-        "type": "objectgroup",
-        "visible": True,
-        "x": 0,
-        "y": 0,
-    })
+    doc_layers.append(object_layer(tiles.LAYER_COLLIDER, next_layer, objects))
+    next_layer += 1
+    pipe_objects = [pipe_object(pipe, len(objects) + i) for i, pipe in enumerate(pipe_list, start=1)]
+    doc_layers.append(object_layer(tiles.LAYER_PIPES, next_layer, pipe_objects))
     next_layer += 1
     return {
         "compressionlevel": -1,
@@ -133,7 +161,7 @@ def build_document(width, height, sheet, layers, polygons):
         "infinite": False,
         "layers": doc_layers,
         "nextlayerid": next_layer,
-        "nextobjectid": len(objects) + 1,
+        "nextobjectid": len(objects) + len(pipe_objects) + 1,
         "orientation": "orthogonal",
         "renderorder": "right-down",
         "tiledversion": TILED_VERSION,
@@ -146,12 +174,12 @@ def build_document(width, height, sheet, layers, polygons):
     }
 
 
-def map_from_grids(width, height, sheet, grids):
+def map_from_grids(width, height, sheet, grids, pipe_list=()):
     """grids: dict layer name -> flat list of numbers for bg, Map, Item and Monster."""
     rects = solid_rectangles(grids[tiles.LAYER_MAP], width, height)
     polygons = [rectangle_polygon(*rect) for rect in rects]
     layers = [(name, grids[name]) for name in tiles.TILE_LAYERS]
-    return build_document(width, height, sheet, layers, polygons)
+    return build_document(width, height, sheet, layers, polygons, pipe_list)
 
 
 def _dump(value, indent):

@@ -100,6 +100,8 @@ ITEM_NAMES = {
 # out (they are only there once bumped), as do pickups and markers.
 ITEM_SOLID = {3, 5, 7, 36, 37, 38, 40, 50}
 ITEM_DEADLY = {43}
+# Hidden boxes: once bumped they stay, solid, wherever they were.
+ITEM_HIDDEN = {17, 46}
 
 MONSTER_NAMES = {
     14: "flying dropper",

@@ -18,6 +18,7 @@ sys.path.insert(0, TOOLS)
 import check_levels  # noqa: E402
 import levelsource  # noqa: E402
 import make_levels  # noqa: E402
+import pipes  # noqa: E402
 import tiledjson  # noqa: E402
 from tiledjson import MapError  # noqa: E402
 
@@ -50,17 +51,24 @@ def level_rows(*overlay, width=40):
     return ["".join(row) for row in rows]
 
 
-def document(rows, bg=None):
-    src = levelsource.parse(source_text(rows, bg), "test.txt")
-    return tiledjson.map_from_grids(src.width, src.height, src.sheet, src.grids())
+def document(rows, bg=None, pipe_lines=(), header="sheet: map1"):
+    text = source_text(rows, bg, header)
+    if pipe_lines:
+        text = text.replace("== test\n", "== test\n" + "\n".join(pipe_lines) + "\n")
+    src = levelsource.parse(text, "test.txt")
+    return tiledjson.map_from_grids(src.width, src.height, src.sheet, src.grids(), src.pipes)
 
 
 class TempMaps:
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="lumbro-maps-")
 
-    def check(self, doc, structure_only=False):
-        path = os.path.join(self.dir, "level.json")
+    def check(self, doc, structure_only=False, name="level", others=None):
+        """Checks doc as NAME.json, with the maps of `others` (name -> document) beside it."""
+        for other, other_doc in (others or {}).items():
+            with open(os.path.join(self.dir, other + ".json"), "w", encoding="utf-8") as out:
+                json.dump(other_doc, out)
+        path = os.path.join(self.dir, name + ".json")
         with open(path, "w", encoding="utf-8") as out:
             json.dump(doc, out)
         return check_levels.MapCheck(path, structure_only).run()
@@ -275,6 +283,182 @@ class LevelCheck(unittest.TestCase):
         self.assertIn("cannot get from the start to the key", self.faults(document(rows)))
 
 
+def room_rows(*overlay, width=40):
+    """A one-screen bonus room: ground, a start, the pipe the hero comes out of at columns 2-3
+    and the pipe back at columns 30-31, both two tiles tall."""
+    rows = [["."] * width for _ in range(ROWS)]
+    for c in range(width):
+        rows[13][c] = rows[14][c] = "#"
+    for c, r, text in ((2, 11, "[]"), (2, 12, "[]"), (30, 11, "[]"), (30, 12, "[]"), (6, 12, "S")) + overlay:
+        for i, ch in enumerate(text):
+            rows[r][c + i] = ch
+    return ["".join(row) for row in rows]
+
+
+LEVEL_PIPES = ("pipe: toi_level91b at 10,10 size 2,1", "pipe: ra_level91b at 25,10 size 2,1")
+ROOM_PIPES = ("pipe: ra_level9_1 at 2,10 size 2,1", "pipe: toi_level9_1 at 30,10 size 2,1")
+
+
+def pipe_level(*overlay):
+    """level9_1: the flat level with an entry pipe at columns 10-11 and an exit pipe at 25-26."""
+    return level_rows((10, 11, "[]"), (10, 12, "[]"), (25, 11, "[]"), (25, 12, "[]"), *overlay)
+
+
+class PipeSource(unittest.TestCase):
+    def test_pipe_lines_count_from_their_section_and_build_the_pipe_layer(self):
+        text = ("sheet: map1\n== one\n" + "\n".join(level_rows()) + "\n"
+                "== two\npipe: toi_level11b at 3,10 size 2,1\n"
+                "pipe: ra_level1_1 at 0.5,11 size 30px,2 Ngang\n" + "\n".join(level_rows()) + "\n")
+        src = levelsource.parse(text, "t.txt")
+        self.assertEqual(src.pipes, [pipes.Pipe("toi_level11b", 43 * 56, 560, 112, 56),
+                                     pipes.Pipe("ra_level1_1", 40 * 56 + 28, 616, 30, 112, ngang=True)])
+        doc = tiledjson.map_from_grids(src.width, src.height, src.sheet, src.grids(), src.pipes)
+        pipe_layer = layer(doc, "Chui ong")
+        self.assertEqual(pipe_layer["type"], "objectgroup")
+        self.assertEqual(pipe_layer["objects"][1]["properties"],
+                         [{"name": "Level", "type": "string", "value": "ra_level1_1"},
+                          {"name": "Ngang", "type": "bool", "value": True}])
+        colliders = len(layer(doc, "Collider")["objects"])
+        self.assertEqual([o["id"] for o in pipe_layer["objects"]], [colliders + 1, colliders + 2])
+        self.assertEqual(doc["nextobjectid"], colliders + 3)
+        self.assertEqual(layer(document(level_rows()), "Chui ong")["objects"], [],
+                         "a map without pipes still has the layer, ready for the editor")
+
+    def test_bad_pipe_lines_name_the_place(self):
+        cases = [
+            ("pipe: level1_1 at 1,1 size 2,1", "neither an entry pipe"),
+            ("pipe: toi_../x at 1,1 size 2,1", "must be letters, digits and '_'"),
+            ("pipe: toi_level1_1 at 1,1 size 0,1", "a width and a height above 0"),
+            ("pipe: toi_level1_1 at 1.3,1 size 2,1", "x '1.3' is not a whole number of pixels"),
+            ("pipe: toi_level1_1 at 1,1", "a pipe line is 'pipe: LEVEL at X,Y size W,H'"),
+            ("pipe: toi_level1_1 at 1,1 size 2,one", "must be tiles (28 or 28.5) or pixels"),
+        ]
+        for line, expected in cases:
+            with self.subTest(line):
+                text = "sheet: map1\n== s\n" + line + "\n" + "\n".join(level_rows()) + "\n"
+                with self.assertRaises(MapError) as caught:
+                    levelsource.parse(text, "t.txt")
+                self.assertIn("t.txt:3: ", str(caught.exception))
+                self.assertIn(expected, str(caught.exception))
+        with self.assertRaises(MapError) as caught:
+            levelsource.parse("sheet: map1\npipe: ra_x at 1,1 size 1,1\n== s\n" + "\n".join(level_rows()), "t.txt")
+        self.assertIn("belongs in a '==' section", str(caught.exception))
+
+    def test_pipes_come_back_from_the_source_in_their_order(self):
+        # The order is the game's (its first exit pipe is where the hero comes back), so a pipe
+        # listed before one further left stays before it, and off-grid pixels stay exact.
+        src = levelsource.parse(source_text(level_rows()), "t.txt")
+        src.splits, src.titles = [20], ["a", "b"]
+        src.pipes = [pipes.Pipe("ra_level1_1", 30 * 56, 560, 112, 56), pipes.Pipe("toi_x", 1570.5, 561, 57, 56),
+                     pipes.Pipe("toi_level1_2_show", -28, 0, 28, 84, True)]
+        again = levelsource.parse(levelsource.format_source(src), "t.txt")
+        self.assertEqual(again.pipes, src.pipes)
+        self.assertEqual(again.fg_rows, src.fg_rows)
+
+    def test_the_game_reading_of_pipe_texts_and_targets(self):
+        show = "toi_level3_show"
+        self.assertEqual((pipes.kind(show), pipes.is_open(show), pipes.target(show)), (pipes.ENTRY, True, "level3"))
+        self.assertEqual((pipes.kind("ra_level1_1"), pipes.target("ra_level1_1")), (pipes.EXIT, "level1_1"))
+        cases = [
+            # target, through an open pipe -> comes out of the exit pipe, world and level set, fault
+            ("level1_2", False, True, (1, 2), False),
+            ("level1_2", True, False, (1, 2), False),
+            ("level11b", False, True, None, False),    # a bonus room keeps world and level
+            ("level3", False, False, None, False),     # any other name: the normal start
+            ("level1_1b", False, True, None, True),    # "1b" is no level number
+        ]
+        for name, through_open, comes_out, sets, fault in cases:
+            with self.subTest(name=name, through_open=through_open):
+                out, world_level, problem = pipes.arrival(name, through_open)
+                self.assertEqual((out, world_level, problem is not None), (comes_out, sets, fault))
+
+
+class PipeChecks(unittest.TestCase):
+    def setUp(self):
+        self.maps = TempMaps()
+
+    def tearDown(self):
+        self.maps.close()
+
+    def check(self, level, room=None, name="level9_1"):
+        others = {"level91b": room} if room is not None else {}
+        return self.maps.check(level, name=name, others=others)
+
+    def room(self, rows=None, pipe_lines=ROOM_PIPES, header="sheet: map1"):
+        return document(rows or room_rows(), pipe_lines=pipe_lines, header=header)
+
+    def test_a_level_with_a_bonus_room_passes(self):
+        level = document(pipe_level(), pipe_lines=LEVEL_PIPES)
+        self.assertEqual(self.check(level, self.room()), [])
+        self.assertEqual(self.maps.check(self.room(), name="level91b"), [], "the room on its own")
+
+    def test_pipe_faults(self):
+        cases = [
+            ("missing target", ("pipe: toi_level9_9 at 10,10 size 2,1",) + LEVEL_PIPES[1:], ROOM_PIPES,
+             "leads to level9_9, and there is no map level9_9.json"),
+            ("world and level not numbers", ("pipe: toi_level9_1b at 10,10 size 2,1",) + LEVEL_PIPES[1:],
+             ROOM_PIPES, "'9_1b' is not two numbers"),
+            ("target without an exit pipe", LEVEL_PIPES, ROOM_PIPES[1:], "of level91b, and it has none"),
+            ("box in the air", ("pipe: toi_level91b at 10,8 size 2,1",) + LEVEL_PIPES[1:], ROOM_PIPES,
+             "cannot stand on the lower edge of its box"),
+            ("exit inside the pipe", LEVEL_PIPES[:1] + ("pipe: ra_level91b at 25,11 size 2,1",), ROOM_PIPES,
+             "at column 25, row 11: a hero coming out here"),
+            ("room leading elsewhere", LEVEL_PIPES, ROOM_PIPES[:1] + ("pipe: toi_level91b at 30,10 size 2,1",),
+             "the room level91b has no pipe back to level9_1"),
+        ]
+        for label, level_pipes, room_pipes, expected in cases:
+            with self.subTest(label):
+                errors = self.check(document(pipe_level(), pipe_lines=level_pipes), self.room(pipe_lines=room_pipes))
+                self.assertIn(expected, "\n".join(errors))
+        errors = self.check(document(pipe_level(), pipe_lines=LEVEL_PIPES), self.room(header="sheet: map2"))
+        self.assertIn("the room level91b is drawn with this map's sheet map1.png in the game, but its tile set is "
+                      "'map2.png'", "\n".join(errors))
+
+    def test_the_way_through_a_room(self):
+        wall = [(20, r, "X") for r in range(0, 13)]      # no way past it but down the pipe
+        trap = self.room(room_rows(*[(30, r, "[]") for r in range(8, 11)]),     # a way back out of reach
+                         ROOM_PIPES[:1] + ("pipe: toi_level9_1 at 30,7 size 2,1",))
+        cases = [
+            ("a wall passed through the room", pipe_level(*wall), self.room(), None),
+            ("a wall and a room with no way back up", pipe_level(*wall), trap, "cannot get from the start to the flag"),
+            ("an open level and a room that keeps the hero", pipe_level(), trap,
+             "can get into level91b (through the pipe 'toi_level91b' at column 10, row 10 of level9_1) on the "
+             "Map tiles alone, and from the first exit pipe of level91b he can reach no flag"),
+        ]
+        for label, level_rows_, room, expected in cases:
+            with self.subTest(label):
+                errors = self.check(document(level_rows_, pipe_lines=LEVEL_PIPES), room)
+                if expected is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertIn(expected, "\n".join(errors))
+        errors = self.maps.check(trap, name="level91b")
+        self.assertIn("coming into this room at the first exit pipe, can reach no pipe that leads on",
+                      "\n".join(errors))
+
+    def test_no_goal_and_no_way_out(self):
+        errors = self.maps.check(document(room_rows()), name="level91b")
+        self.assertIn("no entry pipe (toi_<map>) out: the hero can never leave", "\n".join(errors))
+
+    def test_sheet_by_level_name(self):
+        cases = [("level1_2", "map2", True), ("level1_4", "map3", True), ("level2_2", "map2", False),
+                 ("level2_3", "map3", True), ("level100_1", "map1", True), ("level100_2", "map1", False),
+                 ("level100_7", "map4", True), ("level12b", "map4", True)]
+        for name, sheet, passes in cases:
+            with self.subTest(name):
+                errors = self.maps.check(document(level_rows(), header=f"sheet: {sheet}"), name=name)
+                self.assertEqual(errors == [], passes, errors)
+
+    def test_a_bumped_hidden_box_that_closes_the_way(self):
+        roof = [(8, r, "X" * 24) for r in range(0, 8)]
+        gap = [(12, 13, "..."), (12, 14, "...")]
+        self.assertEqual(self.maps.check(document(level_rows(*roof, *gap))), [])
+        errors = self.maps.check(document(level_rows(*roof, *gap, (13, 9, "h"))))
+        self.assertEqual(len(errors), 1, errors)
+        self.assertIn("small hero cannot get from the start to the flag at column 34 with the hidden boxes bumped",
+                      errors[0])
+
+
 class ShippedMaps(unittest.TestCase):
     def test_maps_match_their_sources(self):
         self.assertEqual(make_levels.main(["--check"]), 0,
@@ -330,6 +514,39 @@ class EditedInTiled(unittest.TestCase):
         finally:
             maps.close()
 
+    def test_pipes_drawn_in_the_editor(self):
+        maps = TempMaps()
+        try:
+            src_path = os.path.join(maps.dir, "level9_9.txt")
+            with open(src_path, "w") as f:
+                f.write(source_text(level_rows((10, 11, "[]"), (10, 12, "[]"))))
+            out_path, doc = make_levels.build(src_path, maps.dir)
+            objects = layer(doc, "Chui ong")["objects"]
+            # The older object form of properties, a string "Ngang", a name and a property the
+            # game does not read: the source keeps what the game reads and says what it drops.
+            objects.append({"height": 56, "id": 90, "name": "down", "rotation": 0, "type": "", "visible": True,
+                            "width": 112, "x": 560, "y": 560, "properties": {"Level": "toi_level11b", "Ngang": "x",
+                                                                             "Colour": "red"}})
+            with open(out_path, "w") as f:
+                json.dump(doc, f)
+            notes = []
+            make_levels.import_json(out_path, src_path, notes)
+            self.assertEqual(levelsource.load(src_path).pipes, [pipes.Pipe("toi_level11b", 560, 560, 112, 56, True)])
+            self.assertTrue(any("'Colour'" in n for n in notes) and any("'down'" in n for n in notes), notes)
+            for breaks, expected in ((lambda o: o["properties"].pop("Level"), 'needs a "Level" text property'),
+                                     (lambda o: o.update(rotation=90), "is rotated"),
+                                     (lambda o: o.update(polygon=[{"x": 0, "y": 0}]), "is a polygon")):
+                broken = copy.deepcopy(doc)
+                breaks(layer(broken, "Chui ong")["objects"][0])
+                with open(out_path, "w") as f:
+                    json.dump(broken, f)
+                with self.assertRaises(MapError) as caught:
+                    make_levels.import_json(out_path, src_path)
+                self.assertIn(f"pipe object 90", str(caught.exception))
+                self.assertIn(expected, str(caught.exception))
+        finally:
+            maps.close()
+
     @unittest.skipUnless(shutil.which("tiled"), "the Tiled editor is not installed")
     def test_tiled_keeps_every_layer(self):
         maps = TempMaps()
@@ -352,7 +569,9 @@ class EditedInTiled(unittest.TestCase):
                     copy_path = os.path.join(maps.dir, name[:-5] + ".txt")
                     shutil.copy(os.path.join(make_levels.SRC_DIR, name[:-5] + ".txt"), copy_path)
                     make_levels.import_json(out, copy_path)
-                    self.assertEqual(levelsource.load(copy_path).grids(), src.grids())
+                    again = levelsource.load(copy_path)
+                    self.assertEqual(again.grids(), src.grids())
+                    self.assertEqual(again.pipes, src.pipes)
         finally:
             maps.close()
 
