@@ -2,7 +2,11 @@
 // broken maps, and maps re-saved by the Tiled editor.
 #include "GameFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/StateDump.h"
 #include "engine/core/Log.h"
@@ -150,13 +154,14 @@ TEST_F(LevelLoad, ALevelFourContinuedFirstUsesSheetZero) {
 
 TEST_F(LevelLoad, ShippedLevelsLoad) {
   world.map->Mode = kModeClassic;
-  for (int level = 1; level <= 4; ++level) {
-    world.map->LoadMap1(1, level);
-    EXPECT_TRUE(world.map->LastLoadError.empty()) << "1-" << level << ": " << world.map->LastLoadError;
-    EXPECT_GE(world.map->Width, 150);
-    EXPECT_LE(world.map->Width, 220);
-    EXPECT_GT(world.map->GameMapTransform->ChildCount(), 100);
-  }
+  for (int w = 1; w <= 2; ++w)
+    for (int level = 1; level <= 4; ++level) {
+      world.map->LoadMap1(w, level);
+      EXPECT_TRUE(world.map->LastLoadError.empty()) << w << "-" << level << ": " << world.map->LastLoadError;
+      EXPECT_GE(world.map->Width, 150);
+      EXPECT_LE(world.map->Width, 240);
+      EXPECT_GT(world.map->GameMapTransform->ChildCount(), 100);
+    }
   world.map->Mode = kModeTroll;
   world.map->Level = 1;
   world.map->LoadTrollMap();
@@ -230,10 +235,16 @@ TEST_F(LevelLoad, MissingMapLogsErrAndKeepsPlaying) {
 TEST_F(LevelLoad, MapsResavedByTiledBuildTheSameLevel) {
   if (std::system("command -v tiled >/dev/null 2>&1") != 0) GTEST_SKIP() << "the Tiled editor is not installed";
   const auto dir = TempDir("tiled");
-  for (const char* name : {"level1_1", "level1_2", "level1_3", "level1_4", "level100_1"}) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(LUMBRO_ASSET_DIR) + "/Maps"))
+    if (entry.path().extension() == ".json" && entry.path().filename().string().rfind("level", 0) == 0)
+      names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_GE(names.size(), 15u) << "worlds 1 and 2, their bonus rooms and troll level 1";
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string in = std::string(LUMBRO_ASSET_DIR) + "/Maps/" + name + ".json";
-    const std::string out = (dir / (std::string(name) + ".json")).string();
+    const std::string out = (dir / (name + ".json")).string();
     const std::string cmd = "QT_QPA_PLATFORM=offscreen tiled --export-map json '" + in + "' '" + out + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     auto dump = [&](const std::string& path) {
