@@ -241,11 +241,13 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
   const bool crowd = name == "crowd";
   auto play = [&] {
     game.Play(MapFile(name));
-    if (!crowd) return;
     PlayerController& hero = *game.world.hero;
+    // The walkers are awake: without protection he would die on the first one, and a frame of
+    // the after-death sequence is not a frame of play.
+    hero.IsProteced = true;
+    if (!crowd) return;
     hero.SetBig();
     hero.CanAttack = true;
-    hero.IsProteced = true;  // the boss's shots reach him
   };
   play();
   game.input.SetKey(eng::Key::Right, !crowd);
