@@ -1,5 +1,6 @@
 #include "engine/pool/ObjectPool.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -79,6 +80,10 @@ GameObject* ObjectPool::Build(Group& group) {
   }
   object.SetPoolSlot(slot);
   ++group.all;
+  // Room for every copy to come back: recycling in play then never allocates, and this growth
+  // happens while a level is built, which allocates anyway.
+  if (group.inactive.capacity() < static_cast<size_t>(group.all))
+    group.inactive.reserve(std::max(static_cast<size_t>(group.all), 2 * group.inactive.capacity()));
   return &object;
 }
 
