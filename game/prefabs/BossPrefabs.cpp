@@ -31,33 +31,11 @@ constexpr float kLobbedShotRadius = 0.12f;
 constexpr const char* kShotSheet = "Monsters/bossshots";
 enum ShotFrame : int { kStraightShot = 0, kLobbedShot = 1 };
 
-// Null without the game's assets (a bare test scene): the boss then simply draws nothing.
-const eng::AnimationSet* Clips(eng::AssetStore* assets, const char* sheet) {
-  return assets ? assets->LoadAnimations(sheet) : nullptr;
-}
-
-// The sprite and its clips, showing the first frame of "Move" until the first clip plays.
-eng::SpriteAnimation& AddLook(eng::GameObject& go, eng::AssetStore* assets, const char* sheet) {
-  auto& sr = go.AddComponent<eng::SpriteRenderer>();
-  sr.sortingLayer = SortingLayers::Objects;
-  auto& anim = go.AddComponent<eng::SpriteAnimation>();
-  anim.set = Clips(assets, sheet);
-  if (anim.set && anim.set->sheet) {
-    auto clip = anim.set->clips.find("Move");
-    if (clip != anim.set->clips.end() && !clip->second.frames.empty()) {
-      const size_t frame = static_cast<size_t>(clip->second.frames.front());
-      if (frame < anim.set->sheet->sprites.size()) sr.SetSprite(&anim.set->sheet->sprites[frame]);
-    }
-  }
-  return anim;
-}
-
 // Bosses find the hero by his queries, never by pushing; shots meet only what removes them:
 // the ground, the fall-out zone and the activation zone.
 void SetBossLayers(eng::Scene& scene) {
+  KeepMonstersOffBodies(scene);
   auto& world = eng::PhysicsWorld::Of(scene);
-  world.SetLayerCollision(Layers::Monster, Layers::Player, false);
-  world.SetLayerCollision(Layers::Monster, Layers::Monster, false);
   for (int layer : {Layers::Default, Layers::Box, Layers::Coin, Layers::Monster, Layers::Finish, Layers::Player,
                     Layers::PipeSensor, Layers::Item, Layers::Hazard, Layers::Limit, Layers::HeroShot,
                     Layers::BossShot})

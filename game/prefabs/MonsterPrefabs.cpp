@@ -25,35 +25,6 @@ namespace {
 // stomp's ground ray, which is as long as half its width.
 constexpr eng::Vec2 kBodySize{0.5f, 0.38f};
 
-// Monsters find each other and the hero by queries, never by pushing.
-void KeepMonstersOffBodies(eng::Scene& scene) {
-  auto& world = eng::PhysicsWorld::Of(scene);
-  world.SetLayerCollision(Layers::Monster, Layers::Player, false);
-  world.SetLayerCollision(Layers::Monster, Layers::Monster, false);
-}
-
-// Null without the game's assets (a bare test scene): the monster then simply draws nothing.
-const eng::AnimationSet* Clips(const char* sheet) {
-  auto* assets = eng::AssetStore::Instance();
-  return assets ? assets->LoadAnimations(sheet) : nullptr;
-}
-
-// The sprite and its clips, on go; shown on the first frame of "Move" while the monster sleeps.
-eng::SpriteAnimation& AddLook(eng::GameObject& go, const char* sheet) {
-  auto& sr = go.AddComponent<eng::SpriteRenderer>();
-  sr.sortingLayer = SortingLayers::Objects;
-  auto& anim = go.AddComponent<eng::SpriteAnimation>();
-  anim.set = Clips(sheet);
-  if (anim.set && anim.set->sheet) {
-    auto clip = anim.set->clips.find("Move");
-    if (clip != anim.set->clips.end() && !clip->second.frames.empty()) {
-      const size_t frame = static_cast<size_t>(clip->second.frames.front());
-      if (frame < anim.set->sheet->sprites.size()) sr.SetSprite(&anim.set->sheet->sprites[frame]);
-    }
-  }
-  return anim;
-}
-
 template <class Kind>
 Kind& NewMonster(eng::Scene& scene, const char* name) {
   KeepMonstersOffBodies(scene);
@@ -74,7 +45,7 @@ template <class Kind>
 eng::GameObject& BuildWalker(eng::Scene& scene, const char* name, const char* sheet) {
   Kind& monster = NewMonster<Kind>(scene, name);
   eng::GameObject& go = monster.gameObject();
-  monster.MonsterAnimator = &AddLook(go, sheet);
+  monster.MonsterAnimator = &AddLook(go, eng::AssetStore::Instance(), sheet);
   monster._render = go.GetComponent<eng::SpriteRenderer>();
   return go;
 }
@@ -83,7 +54,7 @@ eng::GameObject& BuildMonster2(eng::Scene& scene) {
   Monster2& monster = NewMonster<Monster2>(scene, "Monster2");
   // The shell is drawn on a child so it can spin while the body stays upright.
   eng::GameObject& shell = scene.CreateObject("Shell", &monster.transform());
-  monster.MonsterAnimator = &AddLook(shell, "Monsters/monster2");
+  monster.MonsterAnimator = &AddLook(shell, eng::AssetStore::Instance(), "Monsters/monster2");
   monster._render = shell.GetComponent<eng::SpriteRenderer>();
   monster.Child = &shell.transform();
   return monster.gameObject();

@@ -1,10 +1,13 @@
 #include "game/prefabs/Prefabs.h"
 
+#include "engine/assets/AssetStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/SpriteAnimation.h"
 #include "game/core/GameTypes.h"
 #include "game/items/BasicItem.h"
 
@@ -46,6 +49,27 @@ eng::GameObject& BuildBlock(eng::Scene& scene) {
 }
 
 }  // namespace
+
+eng::SpriteAnimation& AddLook(eng::GameObject& go, eng::AssetStore* assets, const char* sheet) {
+  auto& sr = go.AddComponent<eng::SpriteRenderer>();
+  sr.sortingLayer = SortingLayers::Objects;
+  auto& anim = go.AddComponent<eng::SpriteAnimation>();
+  anim.set = assets ? assets->LoadAnimations(sheet) : nullptr;
+  if (anim.set && anim.set->sheet) {
+    auto clip = anim.set->clips.find("Move");
+    if (clip != anim.set->clips.end() && !clip->second.frames.empty()) {
+      const size_t frame = static_cast<size_t>(clip->second.frames.front());
+      if (frame < anim.set->sheet->sprites.size()) sr.SetSprite(&anim.set->sheet->sprites[frame]);
+    }
+  }
+  return anim;
+}
+
+void KeepMonstersOffBodies(eng::Scene& scene) {
+  auto& world = eng::PhysicsWorld::Of(scene);
+  world.SetLayerCollision(Layers::Monster, Layers::Player, false);
+  world.SetLayerCollision(Layers::Monster, Layers::Monster, false);
+}
 
 void RegisterMissing(eng::TemplateRegistry& registry, std::span<const TemplateDef> templates) {
   for (const auto& [name, build] : templates)
