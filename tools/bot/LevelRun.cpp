@@ -1,0 +1,120 @@
+#include "tools/bot/LevelRun.h"
+
+#include <system_error>
+#include <vector>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/Preferences.h"
+#include "game/core/GameEvents.h"
+#include "game/core/GameScene.h"
+#include "game/core/GameTypes.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/Finish.h"
+#include "game/level/GameKey.h"
+#include "game/level/GameMap.h"
+#include "game/play/ManagerController.h"
+#include "game/ui/GamePage.h"
+
+namespace lumbro::bot {
+namespace {
+
+constexpr float kFrameTime = 1.f / 60.f;
+// The headless game draws into a 1280x720 offscreen target; the camera's width follows it.
+constexpr int kWidth = 1280, kHeight = 720;
+
+}  // namespace
+
+eng::Key KeyOf(int bit) {
+  switch (bit) {
+    case kRight: return eng::Key::Right;
+    case kLeft: return eng::Key::Left;
+    case kDown: return eng::Key::Down;
+    case kJump: return eng::Key::Space;
+    default: return eng::Key::LCtrl;
+  }
+}
+
+const char* KeyName(int bit) {
+  switch (bit) {
+    case kRight: return "right";
+    case kLeft: return "left";
+    case kDown: return "down";
+    case kJump: return "space";
+    default: return "lctrl";
+  }
+}
+
+std::string LevelId::Name() const {
+  return troll ? "level100_" + std::to_string(level) : "level" + std::to_string(world) + "_" + std::to_string(level);
+}
+
+LevelRun::LevelRun(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
+                   unsigned long long seed) {
+  std::error_code ec;
+  std::filesystem::remove(prefsDir / "prefs.json", ec);
+  std::filesystem::create_directories(prefsDir, ec);
+  eng::AssetStore::SetInstance(&assets);
+  m_prefs = std::make_unique<eng::Preferences>(prefsDir.string());
+  eng::Preferences::SetInstance(m_prefs.get());
+  eng::Input::SetInstance(&m_input);
+  m_input.SetWindowSize(kWidth, kHeight);
+  m_scene = std::make_unique<eng::Scene>();
+  m_scene->random().Seed(seed);
+  GameSceneSettings settings;
+  settings.aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+  m_world = std::make_unique<GameWorld>(BuildGameScene(*m_scene, &assets, settings));
+  m_scene->FlushStarts();
+  GameMap& map = *m_world->map;
+  if (id.troll) {
+    map.Mode = kModeTroll;
+    map.Level = id.level;
+  } else {
+    map.Mode = kModeClassic;
+    m_world->manager->LoadInfor();
+    map.Map = id.world;
+    map.Level = id.level;
+  }
+  map.Play();
+  m_loadError = map.LastLoadError;
+  GameEvents::Take();  // nothing of an earlier play may count for this one
+}
+
+LevelRun::~LevelRun() {
+  m_scene.reset();
+  GameEvents::Take();
+  eng::Input::SetInstance(nullptr);
+  eng::Preferences::SetInstance(nullptr);
+}
+
+void LevelRun::Step(uint8_t keys) {
+  m_input.BeginFrame();
+  for (int bit = 1; bit < (1 << kKeyBits); bit <<= 1) m_input.SetKey(KeyOf(bit), (keys & bit) != 0, eng::Input::kScriptSource);
+  Tick();
+}
+
+void LevelRun::StepRaw() { Tick(); }
+
+void LevelRun::Tick() {
+  if (m_world->page) m_world->page->HandlePointers(m_input.Pointers(), kWidth, kHeight);
+  m_scene->Tick(kFrameTime);
+  for (const std::string& e : GameEvents::Take()) {
+    if (e == "complete") m_state.completed = true;
+    if (e == "death") m_state.died = true;
+  }
+  ++m_state.frame;
+  const PlayerController& hero = *m_world->hero;
+  const auto pos = hero.PlayerTransform->Position();
+  m_state.x = pos.x;
+  m_state.y = pos.y;
+  m_state.grounded = hero._isGrounded;
+  m_state.big = hero.IsBig;
+  m_state.playing = hero.IsPlaying;
+  m_state.mapRight = static_cast<float>(m_world->map->Width) * kClassicTileSize;
+  for (const eng::Component* exit : {static_cast<const eng::Component*>(Finish::Instance),
+                                     static_cast<const eng::Component*>(GameKey::Instance)}) {
+    if (exit && exit->gameObject().ActiveSelf()) m_state.goalX = exit->transform().Position().x;
+  }
+}
+
+}  // namespace lumbro::bot

@@ -1,0 +1,79 @@
+#pragma once
+// One play of a shipped level from its start, driven frame by frame the way the headless game
+// drives it (fixed 1/60 s frames, keys set before the tick), so what the bot finds here replays
+// the same through the game's --input.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Input.h"
+
+namespace eng {
+class AssetStore;
+class Preferences;
+class Scene;
+}  // namespace eng
+
+namespace lumbro {
+struct GameWorld;
+}
+
+namespace lumbro::bot {
+
+/// Keys held in one frame, one bit each.
+enum KeyBit : uint8_t { kRight = 1, kLeft = 2, kDown = 4, kJump = 8, kFire = 16 };
+inline constexpr int kKeyBits = 5;
+eng::Key KeyOf(int bit);
+const char* KeyName(int bit);
+
+struct LevelId {
+  bool troll = false;
+  int world = 1, level = 1;
+  /// "level1_1", "level100_1": the map's name.
+  std::string Name() const;
+};
+
+/// What a play looks like after its last frame.
+struct HeroState {
+  long frame = 0;         ///< frames played
+  bool completed = false;  ///< the end panel came up
+  bool died = false;
+  float x = 0, y = 0;
+  bool grounded = false;
+  bool big = false;
+  bool playing = true;  ///< false in a death or a scripted walk (pole, key, pipe)
+  float mapRight = 0;   ///< the right end of the map he is in
+  float goalX = 1e9f;   ///< where the level's exit is (the pole or the key)
+};
+
+class LevelRun final {
+ public:
+  /// Builds a fresh game scene and starts the level. The preferences live in prefsDir, emptied
+  /// first, so every play starts from the same saved state.
+  LevelRun(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id, unsigned long long seed);
+  ~LevelRun();
+  LevelRun(const LevelRun&) = delete;
+  LevelRun& operator=(const LevelRun&) = delete;
+
+  /// The level's load error, empty when it loaded.
+  const std::string& LoadError() const { return m_loadError; }
+  /// Plays one frame with these keys held.
+  void Step(uint8_t keys);
+  /// Plays one frame with whatever the caller set in Input() (for scripted replays).
+  void StepRaw();
+  eng::Input& Input() { return m_input; }
+  const HeroState& State() const { return m_state; }
+
+ private:
+  void Tick();
+
+  eng::Input m_input;
+  std::unique_ptr<eng::Preferences> m_prefs;
+  std::unique_ptr<eng::Scene> m_scene;
+  std::unique_ptr<GameWorld> m_world;
+  std::string m_loadError;
+  HeroState m_state;
+};
+
+}  // namespace lumbro::bot
