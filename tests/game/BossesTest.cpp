@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -26,17 +27,7 @@ namespace {
 
 /// AsciiMap plus a "Monster" layer: 'Z' is the scripted boss (57).
 std::string BossMap(std::vector<std::string> rows) {
-  std::string monsters;
-  for (auto& row : rows)
-    for (char& ch : row) {
-      if (!monsters.empty()) monsters += ",";
-      monsters += ch == 'Z' ? "57" : "0";
-      if (ch == 'Z') ch = '.';
-    }
-  std::string json = AsciiMap(rows);
-  const std::string size = "\"width\":" + std::to_string(rows[0].size()) + ",\"height\":" + std::to_string(rows.size());
-  json.insert(json.size() - 2, ",{\"name\":\"Monster\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + monsters + "]}");
-  return json;
+  return AsciiMapWithLayers(std::move(rows), {}, {{'Z', 57}});
 }
 
 // The scripted boss on flat ground (top at y = -2.52), 5.6 units right of the hero.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -26,20 +27,7 @@ namespace {
 /// AsciiMap plus 'a' a plain walker (Monster 19) and 'H' a hidden coin box (Item 17: a trigger
 /// on the box layer until the hero finds it).
 std::string FireMap(std::vector<std::string> rows) {
-  std::string monsters, hidden;
-  for (auto& row : rows)
-    for (char& ch : row) {
-      if (!monsters.empty()) { monsters += ","; hidden += ","; }
-      monsters += ch == 'a' ? "19" : "0";
-      hidden += ch == 'H' ? "17" : "0";
-      if (ch == 'a' || ch == 'H') ch = '.';
-    }
-  std::string json = AsciiMap(rows);
-  const std::string size = "\"width\":" + std::to_string(rows[0].size()) + ",\"height\":" + std::to_string(rows.size());
-  const std::string extra = ",{\"name\":\"Item\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + hidden + "]}" +
-                            ",{\"name\":\"Monster\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + monsters + "]}";
-  json.insert(json.size() - 2, extra);  // before the closing "]}" of the layer list
-  return json;
+  return AsciiMapWithLayers(std::move(rows), {{'H', 17}}, {{'a', 19}});
 }
 
 struct CountingBoss final : BossBase {

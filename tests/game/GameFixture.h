@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Scene.h"
@@ -66,6 +67,31 @@ inline std::string AsciiMap(const std::vector<std::string>& rows) {
          "{\"name\":\"Map\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + map + "]}," +
          "{\"name\":\"Item\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + items + "]}," +
          "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
+/// AsciiMap plus a second "Item" tile layer and a "Monster" tile layer: each character of the
+/// tables puts its number in that layer (its cell of the drawn map stays empty). A table left
+/// empty adds no layer.
+inline std::string AsciiMapWithLayers(std::vector<std::string> rows, const std::map<char, int>& items,
+                                      const std::map<char, int>& monsters) {
+  std::string itemData, monsterData;
+  for (auto& row : rows)
+    for (char& ch : row) {
+      if (!itemData.empty()) { itemData += ","; monsterData += ","; }
+      const auto item = items.find(ch);
+      const auto monster = monsters.find(ch);
+      itemData += item != items.end() ? std::to_string(item->second) : "0";
+      monsterData += monster != monsters.end() ? std::to_string(monster->second) : "0";
+      if (item != items.end() || monster != monsters.end()) ch = '.';
+    }
+  std::string json = AsciiMap(rows);
+  const std::string size = "\"width\":" + std::to_string(rows[0].size()) + ",\"height\":" + std::to_string(rows.size());
+  std::string extra;
+  if (!items.empty()) extra += ",{\"name\":\"Item\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + itemData + "]}";
+  if (!monsters.empty())
+    extra += ",{\"name\":\"Monster\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + monsterData + "]}";
+  json.insert(json.size() - 2, extra);  // before the closing "]}" of the layer list
+  return json;
 }
 
 class GameFixture : public ::testing::Test {

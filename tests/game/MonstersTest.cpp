@@ -2,6 +2,7 @@
 // score and sounds, the shell's curl-kick-roll cycle, the spiny walker and the hopper.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -25,21 +26,8 @@ namespace {
 ///   'c' spiny walker (28), 'L' a monster limit (Item 41), 'H' a hidden box (Item 17, a trigger
 ///   until the hero finds it).
 std::string MonsterMap(std::vector<std::string> rows) {
-  std::string monsters, limits;
-  for (auto& row : rows)
-    for (char& ch : row) {
-      const char* n = ch == 'a' ? "19" : ch == 'h' ? "20" : ch == 'x' ? "21" : ch == 'b' ? "27" : ch == 'c' ? "28" : "0";
-      if (!monsters.empty()) { monsters += ","; limits += ","; }
-      monsters += n;
-      limits += ch == 'L' ? "41" : ch == 'H' ? "17" : "0";
-      if (ch != '#' && ch != 'S' && ch != '?' && ch != 'B') ch = '.';
-    }
-  std::string json = AsciiMap(rows);
-  const std::string size = "\"width\":" + std::to_string(rows[0].size()) + ",\"height\":" + std::to_string(rows.size());
-  const std::string extra = ",{\"name\":\"Item\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + limits + "]}" +
-                            ",{\"name\":\"Monster\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + monsters + "]}";
-  json.insert(json.size() - 2, extra);  // before the closing "]}" of the layer list
-  return json;
+  return AsciiMapWithLayers(std::move(rows), {{'L', 41}, {'H', 17}},
+                            {{'a', 19}, {'h', 20}, {'x', 21}, {'b', 27}, {'c', 28}});
 }
 
 class MonstersTest : public GameFixture {
