@@ -116,15 +116,8 @@ PlayerController& BuildHero(eng::Scene& scene, eng::AssetStore* assets) {
 }
 
 eng::GameObject& BuildBottomZone(eng::Scene& scene) {
-  eng::GameObject& go = scene.CreateObject("Bottom");
-  go.SetTag(std::string(Tags::Bottom));
-  go.SetLayer(Layers::Zone);
-  auto& body = go.AddComponent<eng::Rigidbody2D>();  // zones report trigger contacts: a dynamic body
-  body.SetGravityScale(0);
-  body.SetFixedRotation(true);
-  auto& box = go.AddComponent<eng::BoxCollider2D>();
-  box.SetTrigger(true);
-  box.SetSize({40, 1});
+  eng::GameObject& go = BuildTriggerZone(scene, "Bottom", Tags::Bottom, Layers::Zone);
+  go.GetComponent<eng::BoxCollider2D>()->SetSize({40, 1});
   go.transform().SetLocalPosition({0, -1000, 0});
   return go;
 }

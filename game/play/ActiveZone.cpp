@@ -24,6 +24,17 @@ void ActiveZone::Follow() {
   transform().SetPosition({cam.x + (Reach - Behind) * 0.5f, cam.y, 0});
 }
 
+eng::GameObject& BuildTriggerZone(eng::Scene& scene, const char* name, std::string_view tag, int layer) {
+  eng::GameObject& go = scene.CreateObject(name);
+  go.SetTag(std::string(tag));
+  go.SetLayer(layer);
+  auto& body = go.AddComponent<eng::Rigidbody2D>();
+  body.SetGravityScale(0);
+  body.SetFixedRotation(true);
+  go.AddComponent<eng::BoxCollider2D>().SetTrigger(true);
+  return go;
+}
+
 ActiveZone& BuildActiveZone(eng::Scene& scene, eng::Camera& camera) {
   // The zone spans the whole view: it meets only what it wakes, so the tiles, coins and boxes
   // under it cost no contacts.
@@ -31,14 +42,7 @@ ActiveZone& BuildActiveZone(eng::Scene& scene, eng::Camera& camera) {
   for (int layer : {Layers::Default, Layers::Ground, Layers::Box, Layers::Coin, Layers::Finish, Layers::Player,
                     Layers::PipeSensor, Layers::Zone, Layers::Item, Layers::Limit, Layers::Wake})
     world.SetLayerCollision(Layers::Wake, layer, false);
-  eng::GameObject& go = scene.CreateObject("Active");
-  go.SetTag(std::string(Tags::Active));
-  go.SetLayer(Layers::Wake);
-  auto& body = go.AddComponent<eng::Rigidbody2D>();  // zones report trigger contacts: a dynamic body
-  body.SetGravityScale(0);
-  body.SetFixedRotation(true);
-  auto& box = go.AddComponent<eng::BoxCollider2D>();
-  box.SetTrigger(true);
+  eng::GameObject& go = BuildTriggerZone(scene, "Active", Tags::Active, Layers::Wake);
   auto& zone = go.AddComponent<ActiveZone>();
   zone.ViewCamera = &camera;
   zone.Follow();

@@ -2,9 +2,11 @@
 // The activation zone: a tall trigger box that travels with the camera and reaches Reach units
 // past the right edge of the view (and Behind units past the left), so monsters, guns, fire and
 // saws wake before the player sees them. Things it has passed stay awake.
+#include <string_view>
+
 #include "engine/core/Component.h"
 
-namespace eng { class Camera; class BoxCollider2D; }
+namespace eng { class Camera; class BoxCollider2D; class GameObject; class Scene; }
 
 namespace lumbro {
 
@@ -25,7 +27,10 @@ class ActiveZone final : public eng::Component {
   float m_width = -1;
 };
 
-/// Builds the zone: tag "Active", layer of the zones, a body that reports trigger contacts.
+/// A zone of the level: a trigger box with its tag and layer, on a weightless body so that it
+/// reports trigger contacts with static shapes too.
+eng::GameObject& BuildTriggerZone(eng::Scene& scene, const char* name, std::string_view tag, int layer);
+/// Builds the activation zone: tag "Active" on the layer of its own.
 ActiveZone& BuildActiveZone(eng::Scene& scene, eng::Camera& camera);
 
 }  // namespace lumbro
