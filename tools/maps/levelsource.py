@@ -389,22 +389,15 @@ def from_grids(width, height, grids, fg_legend, bg_legend, where):
         src = LevelSource("", "", height, rows_of(fg_choice), rows_of(bg_choice), fg_legend, bg_legend, [], [], [])
         again = src.grids()
         changed = False
-        for (r, c), chars in list(fg_choice.items()):
-            i = r * width + c
-            if again["Map"][i] != grids["Map"][i]:
-                if len(chars) < 2:
-                    raise MapError(f"{where}: column {c}, row {r}: Map tile {grids['Map'][i]} cannot be written "
-                                   f"here by the auto tiling; add a 'legend:' line to the source")
-                chars.pop(0)
-                changed = True
-        for (r, c), chars in list(bg_choice.items()):
-            i = r * width + c
-            if again["bg"][i] != grids["bg"][i]:
-                if len(chars) < 2:
-                    raise MapError(f"{where}: column {c}, row {r}: bg tile {grids['bg'][i]} cannot be written "
-                                   f"here by the auto tiling; add a 'bglegend:' line to the source")
-                chars.pop(0)
-                changed = True
+        for layer, choice, legend_key in (("Map", fg_choice, "legend"), ("bg", bg_choice, "bglegend")):
+            for (r, c), chars in list(choice.items()):
+                i = r * width + c
+                if again[layer][i] != grids[layer][i]:
+                    if len(chars) < 2:
+                        raise MapError(f"{where}: column {c}, row {r}: {layer} tile {grids[layer][i]} cannot be "
+                                       f"written here by the auto tiling; add a '{legend_key}:' line to the source")
+                    chars.pop(0)
+                    changed = True
         if not changed:
             return src.fg_rows, src.bg_rows
     raise MapError(f"{where}: auto tiling does not settle")
