@@ -16,7 +16,7 @@ bool ParseNumber(std::string_view text, T& out) {
 
 const char* UsageText() {
   return "usage: lumbro [--windowed|--fullscreen] [--userdir DIR] [--mode classic|troll] [--world W] [--level L]\n"
-         "              [--map PATH] [--headless] [--frames N] [--input FILE] [--seed N] [--trace]\n"
+         "              [--map PATH] [--size WxH] [--headless] [--frames N] [--input FILE] [--seed N] [--trace]\n"
          "              [--dump-state] [--dump-level] [--screenshot FILE.png] [--help] [--version]\n";
 }
 
@@ -64,6 +64,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.mode = v;
+    }
+    else if (arg == "--size") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 320 ||
+          h < 240 || w > 7680 || h > 4320) {
+        error = "--size needs WIDTHxHEIGHT from 320x240 to 7680x4320, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
     }
     else if (arg == "--world") { if (!number(o.world, 1, 8)) return std::nullopt; }
     else if (arg == "--level") { if (!number(o.level, 1, 99)) return std::nullopt; }

@@ -12,6 +12,7 @@ struct Options {
   std::string mode;              ///< "classic" or "troll"; empty: none given
   int world = 0, level = 0;      ///< 0: not given
   std::string mapPath;           ///< a designer's map file
+  int width = 1280, height = 720;  ///< window (or offscreen picture) size in pixels
   long frames = -1;              ///< stop after this many frames; -1: run until closed
   std::string inputFile;
   unsigned long long seed = 1;

@@ -18,6 +18,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/LeakChecks.h"
 #include "engine/platform/ScriptedInput.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -29,12 +30,12 @@
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
+#include "game/ui/PageManager.h"
 
 namespace lumbro {
 namespace {
 
 constexpr float kFrameTime = 1.f / 60.f;
-constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
 
 // Everything the process sets up around the scene, torn down in reverse.
 struct Platform {
@@ -68,7 +69,13 @@ void StartLevel(const Options& o, GameWorld& w) {
 void Draw(eng::Graphics& g, eng::Scene& scene, GameWorld& w) {
   g.Clear(w.camera->backgroundColor);
   if (auto* rs = scene.GetSystem<eng::RenderSystem>()) rs->Draw(g, *w.camera);
-  if (w.page) w.page->DrawUi(g);
+  if (w.pages) w.pages->Draw(g);
+}
+
+// A player who leaves the window finds the game paused when he comes back.
+void PauseForLostFocus(GameWorld& w) {
+  if (!w.page || !w.pages || w.pages->CurrentName() != "GamePage") return;
+  if (w.hero && w.hero->IsPlaying && w.hero->gameObject().ActiveInHierarchy()) w.page->ButtonPauseClick();
 }
 
 }  // namespace
@@ -106,8 +113,13 @@ int RunGame(const Options& o) {
   eng::Preferences::SetInstance(&prefs);
   eng::Input input;
   eng::Input::SetInstance(&input);
+  // A scripted or headless run never opens a browser, even under a virtual display.
+  if (headless || script) eng::SetUrlOpener([](std::string_view url) {
+    eng::Log::Info("would open " + std::string(url));
+    return false;
+  });
 
-  int width = kDefaultWidth, height = kDefaultHeight;
+  int width = o.width, height = o.height;
   if (headless) {
     platform.graphics = eng::Graphics::Offscreen(width, height);
   } else {
@@ -131,9 +143,12 @@ int RunGame(const Options& o) {
   scene.random().Seed(o.seed);
   GameSceneSettings settings;
   settings.aspect = static_cast<float>(width) / static_cast<float>(height);
+  // A level named on the command line starts at once; otherwise the title page greets the player.
+  const bool direct = o.StartsLevel() || o.dumpLevel;
+  settings.startPage = direct ? "GamePage" : "HomePage";
   GameWorld w = BuildGameScene(scene, &assets, settings);
   scene.FlushStarts();
-  StartLevel(o, w);
+  if (direct) StartLevel(o, w);
   const bool loadFailed = !w.map->LastLoadError.empty();
   if (loadFailed && headless) return 3;
 
@@ -148,7 +163,10 @@ int RunGame(const Options& o) {
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) running = false;
       if (event.type == SDL_WINDOWEVENT) {
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          focused = false;
+          PauseForLostFocus(w);
+        }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
       }
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && platform.window && !event.key.repeat) {
@@ -168,19 +186,24 @@ int RunGame(const Options& o) {
       }
     }
     if (script) script->Apply(frame, input);
-    if (w.page) {
-      if (script) for (const std::string& name : script->Clicks()) w.page->Tap(name);
-      w.page->HandlePointers(input.Pointers(), width, height);
+    if (w.pages) {
+      if (script)
+        for (const std::string& name : script->Clicks()) {
+          std::string why;
+          if (!w.pages->Tap(name, &why)) std::fprintf(stderr, "lumbro: frame %ld: cannot click %s: %s\n", frame, name.c_str(), why.c_str());
+        }
+      w.pages->HandleInput(&input, input.Pointers(), width, height);
     }
 
     float dt = kFrameTime;
-    if (!headless) {
+    if (!headless && !script) {  // a scripted run keeps the fixed frame time in a window too: replays stay exact
       const auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
       if (!focused) dt = 0;  // a window in the background holds the game
     }
     scene.Tick(dt);
+    if (GameEvents::QuitRequested()) running = false;
     const std::vector<std::string> events = GameEvents::Take();
 
     if (!headless) {

@@ -1,6 +1,8 @@
 #include "app/StateDump.h"
 
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -15,6 +17,7 @@
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
+#include "game/ui/PageManager.h"
 
 namespace lumbro {
 namespace {
@@ -87,6 +90,19 @@ void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span
     out += "}";
   }
   Appendf(out, ",\"monsters\":%d", CountMonsters(w));
+  if (const PageManager* pages = w.pages) {
+    out += ",\"page\":";
+    AppendJsonString(out, pages->CurrentName());
+    out += ",\"panels\":[";
+    static std::vector<std::string_view> shown;  // reused line after line
+    shown.clear();
+    pages->ShownPanels(shown);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (i) out += ",";
+      AppendJsonString(out, shown[i]);
+    }
+    out += "]";
+  }
   if (!events.empty()) {
     out += ",\"event\":";
     AppendJsonString(out, events.back());

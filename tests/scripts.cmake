@@ -4,4 +4,7 @@ if(XVFB_RUN)
   add_test(NAME window_screenshot COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/window_test.sh $<TARGET_FILE:lumbro>
            ${CMAKE_CURRENT_BINARY_DIR}/window.png)
   set_tests_properties(window_screenshot PROPERTIES TIMEOUT 120)
+  add_test(NAME screens_screenshots COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/screens_test.sh $<TARGET_FILE:lumbro>
+           ${CMAKE_CURRENT_BINARY_DIR}/screens)
+  set_tests_properties(screens_screenshots PROPERTIES TIMEOUT 300)
 endif()

@@ -67,11 +67,13 @@ void Scene::Destroy(GameObject& object) {
 
 void Scene::DestroyImmediate(GameObject& object) {
   if (object.m_destroyed) return;
-  // Children first, so every component sees a whole parent in its OnDestroy.
-  while (!object.m_transform.m_children.empty())
-    DestroyImmediate(object.m_transform.m_children.back()->gameObject());
+  // The whole subtree is deactivated first, parents before children, so every OnDisable still
+  // sees the objects it refers to below it. Then children are destroyed first, so every
+  // component sees a whole parent in its OnDestroy.
   object.m_destroyed = true;
   object.RefreshActive(false);
+  while (!object.m_transform.m_children.empty())
+    DestroyImmediate(object.m_transform.m_children.back()->gameObject());
   for (auto& c : object.m_components) {
     StopAllCoroutines(*c);
     CancelInvoke(*c, {}, true);

@@ -14,7 +14,7 @@ Input* Input::s_instance = nullptr;
 namespace {
 
 // A source is a kind in the top byte and an identity below it, so every physical control that
-// maps to a key is its own holder (X and B both fire; releasing one leaves the other holding).
+// maps to a key is its own holder (B, Start and Back all go back; releasing one leaves the others holding).
 enum SourceKind : uint64_t { kCode = 0, kKeyboard = 1, kPadButton = 2, kPadAxis = 3 };
 constexpr uint64_t MakeSource(SourceKind kind, uint64_t instance, uint64_t input) {
   return (static_cast<uint64_t>(kind) << 56) | ((instance & 0xffffffffffull) << 16) | (input & 0xffff);
@@ -47,9 +47,10 @@ bool KeyForButton(int button, Key& key) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::Right; return true;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: key = Key::Up; return true;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = Key::Down; return true;
-    case SDL_CONTROLLER_BUTTON_A: key = Key::Space; return true;
-    case SDL_CONTROLLER_BUTTON_X:
-    case SDL_CONTROLLER_BUTTON_B: key = Key::LCtrl; return true;
+    case SDL_CONTROLLER_BUTTON_A: key = Key::Space; return true;  // jump, and presses the focused button
+    case SDL_CONTROLLER_BUTTON_X: key = Key::LCtrl; return true;
+    // B is "back" on every pad's menus, so it pauses in play and leaves a page like Escape does.
+    case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_START:
     case SDL_CONTROLLER_BUTTON_BACK: key = Key::Escape; return true;
     default: return false;

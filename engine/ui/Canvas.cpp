@@ -148,6 +148,7 @@ void Canvas::BuildDrawList(std::vector<UIDrawItem>& out) {
   Walk walk{*this};
   walk.draw = &out;
   walk.Node(gameObject(), RootFrame(), 1.f, true);
+  DrawFocus(out);
 }
 
 void Canvas::Draw(Graphics& graphics) {
@@ -166,14 +167,14 @@ void Canvas::Draw(Graphics& graphics) {
 
 // ---------------------------------------------------------------- hit tests
 
-GameObject* Canvas::HitAt(Vec2 pixel) {
+GameObject* Canvas::HitAt(Vec2 pixel) const {
   Walk walk{*this};
   walk.pixel = pixel;
   walk.Node(gameObject(), RootFrame(), 1.f, true);
   return walk.hit;
 }
 
-UIButton* Canvas::ButtonAt(Vec2 pixel) {
+UIButton* Canvas::ButtonAt(Vec2 pixel) const {
   GameObject* hit = HitAt(pixel);
   for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->Parent()) {
     if (auto* button = t->gameObject().GetComponent<UIButton>(); button && button->Enabled())
@@ -232,10 +233,191 @@ bool Canvas::Tap(std::string_view name, std::string* why) {
     const GameObject* cover = HitAt(centre);
     return fail(quoted + (cover ? " is covered by '" + cover->Name() + "'" : " has no area to tap"));
   }
-  Release(kTapPointer, false);
-  Press(*button, kTapPointer);
-  Release(kTapPointer, true);
+  Click(*button);
   return true;
+}
+
+void Canvas::Click(UIButton& button) {
+  Release(kTapPointer, false);
+  Press(button, kTapPointer);
+  Release(kTapPointer, true);
+}
+
+// ---------------------------------------------------------------- keyboard and pad focus
+
+namespace {
+
+// The outline around the focused button, in reference pixels, and its gold.
+constexpr float kFocusThickness = 4;
+constexpr Color kFocusColor{1.f, 210.f / 255.f, 60.f / 255.f, 1.f};
+// How much a step sideways costs against a step in the asked direction: rows and columns win
+// over diagonals, so a grid moves along its lines.
+constexpr float kSidePenalty = 2;
+
+// Half the extent of a rect across a unit direction: how far it reaches sideways from its centre.
+float HalfAcross(const RectF& r, Vec2 ahead) { return (std::fabs(r.w * ahead.y) + std::fabs(r.h * ahead.x)) / 2; }
+
+}  // namespace
+
+bool Canvas::CanFocus(const UIButton& button) const {
+  const GameObject& object = button.gameObject();
+  if (object.Destroyed() || !button.navigable || !button.IsInteractable()) return false;
+  const Transform* t = &object.transform();
+  while (t && &t->gameObject() != &gameObject()) t = t->Parent();
+  if (!t) return false;  // moved under another canvas, or out of the UI
+  // What a finger would reach: a popup over the button hides it from the focus too.
+  const RectF rect = ScreenRectOf(object);
+  return rect.w > 0 && rect.h > 0 && ButtonAt(rect.Center()) == &button;
+}
+
+std::vector<UIButton*> Canvas::FocusCandidates() const {
+  std::vector<UIButton*> found;
+  std::vector<Transform*> stack{&transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    GameObject& o = t->gameObject();
+    if (!o.ActiveInHierarchy()) continue;
+    if (auto* button = o.GetComponent<UIButton>(); button && CanFocus(*button)) found.push_back(button);
+    const auto& children = t->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+  return found;
+}
+
+UIButton* Canvas::FirstFocus(const std::vector<UIButton*>& candidates) const {
+  std::vector<UIButton*> pool;
+  for (UIButton* b : candidates)
+    if (b->preferredFocus) pool.push_back(b);
+  if (pool.empty()) pool = candidates;
+  if (pool.empty()) return nullptr;
+  // Reading order: the top row is every button level with the highest one, then its left-most.
+  UIButton* top = pool.front();
+  RectF topRect = ScreenRectOf(top->gameObject());
+  for (UIButton* b : pool) {
+    const RectF r = ScreenRectOf(b->gameObject());
+    if (r.Center().y < topRect.Center().y) {
+      top = b;
+      topRect = r;
+    }
+  }
+  UIButton* first = nullptr;
+  float firstX = 0;
+  for (UIButton* b : pool) {
+    const Vec2 c = ScreenRectOf(b->gameObject()).Center();
+    if (c.y < topRect.y || c.y >= topRect.y + topRect.h) continue;
+    if (!first || c.x < firstX) {
+      first = b;
+      firstX = c.x;
+    }
+  }
+  return first ? first : top;
+}
+
+UIButton* Canvas::Focused() const {
+  if (m_focus && (m_focusLife.expired() || !CanFocus(*m_focus))) {
+    m_focus = nullptr;
+    m_focusLife.reset();
+  }
+  return m_focus;
+}
+
+void Canvas::SetFocus(UIButton* button) {
+  if (!button || !CanFocus(*button)) {
+    ClearFocus();
+    return;
+  }
+  m_focus = button;
+  m_focusLife = button->m_life;
+}
+
+void Canvas::ClearFocus() {
+  m_focus = nullptr;
+  m_focusLife.reset();
+}
+
+bool Canvas::Navigate(Vec2 direction) {
+  const std::vector<UIButton*> candidates = FocusCandidates();
+  UIButton* from = Focused();
+  if (!from) {
+    SetFocus(FirstFocus(candidates));
+    return m_focus != nullptr;
+  }
+  const float length = direction.Length();
+  if (!(length > 0)) return false;
+  const Vec2 ahead{direction.x / length, -direction.y / length};  // window pixels grow downwards
+  const RectF fromRect = ScreenRectOf(from->gameObject());
+  const Vec2 origin = fromRect.Center();
+  UIButton* inCone = nullptr;
+  UIButton* inHalf = nullptr;
+  float bestCone = 0, bestHalf = 0;
+  for (UIButton* b : candidates) {
+    if (b == from) continue;
+    const RectF rect = ScreenRectOf(b->gameObject());
+    const Vec2 d = rect.Center() - origin;
+    const float along = d.Dot(ahead);
+    if (along <= 0.5f) continue;  // level with the focus or behind it
+    // Sideways, only the gap between the two buttons counts: a small corner button (Back) sits
+    // off the grid's centre lines, and the grid's first row must still be the next one down.
+    const float across = std::fabs(d.x * ahead.y - d.y * ahead.x);
+    const float side = std::max(0.f, across - HalfAcross(fromRect, ahead) - HalfAcross(rect, ahead));
+    const float distance = d.Length();
+    if (side <= along) {
+      const float score = distance + kSidePenalty * side;
+      if (!inCone || score < bestCone) {
+        inCone = b;
+        bestCone = score;
+      }
+    } else if (!inHalf || distance < bestHalf) {
+      inHalf = b;
+      bestHalf = distance;
+    }
+  }
+  UIButton* to = inCone ? inCone : inHalf;
+  if (!to) return false;
+  SetFocus(to);
+  return true;
+}
+
+bool Canvas::Submit() {
+  UIButton* button = Focused();
+  if (!button) {
+    SetFocus(FirstFocus(FocusCandidates()));
+    return false;
+  }
+  Click(*button);  // may destroy the button, the page, this canvas: nothing may follow
+  return true;
+}
+
+void Canvas::HandleKeys(const Input& input) {
+  const struct { Key key; Vec2 direction; } arrows[] = {
+      {Key::Left, {-1, 0}}, {Key::Right, {1, 0}}, {Key::Up, {0, 1}}, {Key::Down, {0, -1}},
+  };
+  for (const auto& arrow : arrows)
+    if (input.GetKeyDown(arrow.key)) Navigate(arrow.direction);
+  if (input.GetKeyDown(Key::Enter) || input.GetKeyDown(Key::Space)) Submit();
+}
+
+void Canvas::DrawFocus(std::vector<UIDrawItem>& out) const {
+  const UIButton* button = Focused();
+  if (!button) return;
+  const RectF r = ScreenRectOf(button->gameObject());
+  const float t = std::max(1.f, kFocusThickness * Scale());
+  const RectF sides[] = {
+      {r.x - t, r.y - t, r.w + 2 * t, t},  // top
+      {r.x - t, r.y + r.h, r.w + 2 * t, t},  // bottom
+      {r.x - t, r.y, t, r.h},  // left
+      {r.x + r.w, r.y, t, r.h},  // right
+  };
+  for (const RectF& side : sides) {
+    UIDrawItem item;
+    item.kind = UIDrawItem::Kind::Box;
+    item.source = &button->gameObject();
+    item.pos = {side.x, side.y};
+    item.size = {side.w, side.h};
+    item.color = kFocusColor;
+    out.push_back(item);
+  }
 }
 
 // ---------------------------------------------------------------- pointers
@@ -249,6 +431,7 @@ void Canvas::HandlePointers(const std::vector<PointerEvent>& events, int windowW
     const PointerEvent e = events[i];
     switch (e.phase) {
       case PointerEvent::Down:
+        ClearFocus();
         Release(e.id, false);  // a down without its up (focus lost in between)
         if (life.expired()) return;
         if (UIButton* button = ButtonAt(e.pixel)) Press(*button, e.id);
@@ -322,6 +505,7 @@ void Canvas::Forget(UIButton& button) {
 }
 
 void Canvas::OnDestroy() {
+  ClearFocus();
   for (const Capture& c : m_captures) {
     c.button->m_pointers.clear();
     c.button->m_canvas = nullptr;

@@ -11,6 +11,12 @@
 // taps go to the top-most element under the pointer. Inactive objects neither draw nor take taps.
 // A tap resolves to the nearest enabled button at or above the element hit; if that button is
 // not interactable, the tap is swallowed, as a real screen would.
+//
+// Keyboards and pads drive the same buttons through a focus: the arrows move it between the
+// buttons a tap could reach right now (interactable, navigable, and not covered at their centre),
+// Enter or the pad's A presses the focused one as a tap would, and a gold outline shows where it
+// is. The focus never outlives its button: one that is destroyed, hidden, locked or covered drops
+// it the next time it is looked at. Touching the screen drops it too, so a tap player never sees it.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,15 +68,32 @@ class Canvas final : public Component {
   /// Routes this frame's pointer events to the buttons; window size in pixels.
   void HandlePointers(const std::vector<PointerEvent>& events, int windowW, int windowH);
   /// The top-most element under a window pixel that takes taps, or null.
-  GameObject* HitAt(Vec2 pixel);
+  GameObject* HitAt(Vec2 pixel) const;
   /// The interactable button a tap at this pixel would press, or null.
-  UIButton* ButtonAt(Vec2 pixel);
+  UIButton* ButtonAt(Vec2 pixel) const;
   /// The button on an object of this name below the canvas: the top-most active one, else the
   /// first inactive one; null if none.
   UIButton* FindButton(std::string_view name);
   /// Taps the named button at its centre, as a finger would: press, release, click. False (and
   /// why, if asked) when it is missing, inactive, not interactable, or covered by something else.
   bool Tap(std::string_view name, std::string* why = nullptr);
+
+  // ---- keyboard and pad focus ----
+  /// The focused button while it can still be chosen, else null (and the focus is dropped).
+  UIButton* Focused() const;
+  /// Focuses the button; null, or one that cannot be chosen right now, leaves no focus.
+  void SetFocus(UIButton* button);
+  void ClearFocus();
+  /// Moves the focus towards a direction in canvas terms (y up: {0, 1} is up). With no focus,
+  /// shows it on the preferred button, else the top-left one. False when nothing changed.
+  bool Navigate(Vec2 direction);
+  /// Presses, releases and clicks the focused button, as Tap does. With no focus, shows it
+  /// instead and returns false: a first Enter must not fire a button the player has not seen.
+  bool Submit();
+  /// Arrows navigate, Enter and Space submit, on the frame they go down.
+  void HandleKeys(const Input& input);
+  /// Buttons the focus may land on, in drawing order.
+  std::vector<UIButton*> FocusCandidates() const;
 
   void OnDestroy() override;
 
@@ -90,10 +113,18 @@ class Canvas final : public Component {
   void Release(int pointer, bool click);
   void ReleaseLost();
   const Capture* Find(int pointer) const;
+  void Click(UIButton& button);
+  bool CanFocus(const UIButton& button) const;
+  UIButton* FirstFocus(const std::vector<UIButton*>& candidates) const;
+  void DrawFocus(std::vector<UIDrawItem>& out) const;
 
   std::vector<Capture> m_captures;
   std::vector<UIDrawItem> m_drawList;
   int m_windowW = 0, m_windowH = 0;  // 0: not set yet
+  // The focus and its button's lifetime token: the canvas never touches a button that is gone.
+  // Mutable so that looking at the focus can drop a stale one.
+  mutable UIButton* m_focus = nullptr;
+  mutable std::weak_ptr<char> m_focusLife;
   std::shared_ptr<char> m_life = std::make_shared<char>();  // expires with the canvas, for callbacks that destroy it
 };
 

@@ -6,6 +6,8 @@
 // A button that goes inactive or disabled lets go of its pointers at once (onRelease, no click);
 // one that stops being interactable does so at the canvas's next HandlePointers. Either way a
 // held control never sticks.
+// Keyboards and pads reach it through the canvas focus (Canvas::Navigate / Submit) unless it is
+// marked not navigable: play controls are held, not chosen, and the play keys must not move a focus.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +27,8 @@ class UIButton final : public Component {
   std::function<void()> onPress;    ///< first pointer down on it
   std::function<void()> onRelease;  ///< last pointer up or off it
   std::function<void()> onClick;    ///< a pointer pressed and lifted on it
+  bool navigable = true;            ///< false: the keyboard and pad focus passes it by
+  bool preferredFocus = false;      ///< where the focus lands first when its screen shows
 
   bool IsPressed() const { return !m_pointers.empty(); }
   /// Its flag, its object active, the component enabled, and every canvas group above allowing taps.

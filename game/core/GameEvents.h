@@ -8,4 +8,9 @@ namespace lumbro::GameEvents {
 void Raise(const char* name);
 /// The events raised since the last call, oldest first; clears them.
 std::vector<std::string> Take();
+/// The player asked to leave the game (the title page's quit button); the frame loop ends.
+void RequestQuit();
+bool QuitRequested();
+/// Forgets a quit request (each new scene starts without one).
+void ClearQuit();
 }  // namespace lumbro::GameEvents

@@ -9,6 +9,7 @@
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/TienProtect.h"
@@ -23,7 +24,12 @@
 #include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/MonsterPrefabs.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/services/Base.h"
 #include "game/ui/GamePage.h"
+#include "game/ui/PageManager.h"
+#include "game/ui/PopupViewAds.h"
+#include "game/ui/RatePopup.h"
+#include "game/ui/UiScene.h"
 #include "game/ui/SoundController.h"
 
 namespace lumbro {
@@ -126,6 +132,7 @@ eng::GameObject& BuildBottomZone(eng::Scene& scene) {
 
 GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameSceneSettings& settings) {
   scene.MakeCurrent();
+  GameEvents::ClearQuit();
   Layers::Define();
   RegisterPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterItemPrefabs(eng::ObjectPool::In(scene).Registry());
@@ -149,7 +156,13 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.hero = &BuildHero(scene, assets);
   BuildTienProtect(scene, assets, *w.hero);
   BuildBossScene(scene, assets);
-  if (settings.withPage) w.page = &BuildGamePage(scene, assets, *w.hero);
+  Base& ads = BuildAdBridge(scene);
+  if (settings.withPage) {
+    const UiWorld ui = BuildUi(scene, assets, *w.hero, settings.startPage);
+    w.page = ui.game;
+    w.pages = ui.pages;
+    ads.ratePopup = &ui.rate->gameObject();
+  }
   BuildLevelExits(scene, assets, w.page);
 
   eng::GameObject& managerObject = scene.CreateObject("GameManager");
@@ -159,6 +172,9 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.manager->GameCameraTransform = &w.camera->transform();
   w.manager->Player = w.hero;
   w.manager->GamePageRef = w.page;
+  if (w.pages)
+    if (eng::Transform* viewAds = w.pages->transform().Find("PopupViewAds"))
+      w.manager->PopupViewAds = viewAds->gameObject().GetComponent<lumbro::PopupViewAds>();
   managerObject.SetActive(true);
   return w;
 }

@@ -17,6 +17,7 @@ class BackgroundController;
 class GameMap;
 class GamePage;
 class ManagerController;
+class PageManager;
 class PlayerController;
 
 struct GameWorld {
@@ -26,13 +27,15 @@ struct GameWorld {
   PlayerController* hero = nullptr;
   BackgroundController* background = nullptr;
   GamePage* page = nullptr;
+  PageManager* pages = nullptr;  ///< the UI canvas's navigator (with the page)
   eng::GameObject* bottomZone = nullptr;
   eng::GameObject* activeZone = nullptr;
 };
 
 struct GameSceneSettings {
   float aspect = 16.f / 9.f;  ///< width / height of the screen
-  bool withPage = true;       ///< build the in-game page (top bar and touch controls)
+  bool withPage = true;       ///< build the UI: every page, the popups and the page manager
+  const char* startPage = "GamePage";  ///< the page shown at start ("HomePage" for a player's launch)
 };
 
 /// Builds everything in the current scene. The assets may be null (tests without art).

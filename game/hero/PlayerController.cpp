@@ -22,6 +22,8 @@
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
 #include "game/play/ManagerController.h"
+#include "game/services/Base.h"
+#include "game/ui/ContinuePage.h"
 #include "game/ui/GamePage.h"
 #include "game/ui/SoundController.h"
 #include "game/ui/UiHelpers.h"
@@ -478,13 +480,35 @@ void PlayerController::Die() {
 
 eng::Co PlayerController::LoadNewLevel() {
   co_await eng::WaitForSeconds(2.0);
-  // The host may show an advert here ("load_new_level"); the desktop build has no host.
+  Base::ShowInters("load_new_level");
   co_await eng::WaitForSeconds(0.3);
   if (TienProtect::Instance) TienProtect::Instance->gameObject().SetActive(false);
-  const int mode = GameMap::Instance ? GameMap::Instance->Mode : kModeNone;
-  // Without a host activity no rewarded advert is ever ready, so a continue offer can only be
-  // paid with coins; the offer itself arrives with the screens, until then death ends the game.
-  if (mode == kModeClassic || mode == kModeTroll || mode == kModeOther) SetGameover();
+  GameMap* map = GameMap::Instance;
+  ManagerController* mc = ManagerController::Instance;
+  ContinuePage* offer = mc && mc->GamePageRef ? mc->GamePageRef->ContinuePopup : nullptr;
+  const bool videoReady = Base::IsRewardReady() || (Base::instance && Base::instance->IsRewardReadyService());
+  switch (map ? map->Mode : kModeNone) {
+    case kModeClassic:
+      // The classic offer is a video only, once until CanShowAds is set again.
+      if (offer && mc->Live <= 0 && videoReady && mc->CanShowAds) {
+        map->ResetMap();
+        mc->Live = 0;
+        mc->CanShowAds = false;
+        offer->Show();
+      } else {
+        SetGameover();
+      }
+      break;
+    case kModeTroll:
+    case kModeOther: {
+      const eng::Preferences* prefs = eng::Preferences::Instance();
+      const bool canPay = prefs && prefs->GetInt(ContinuePage::CoinKey(map->Mode), 0) >= ContinuePage::NumCoin;
+      if (offer && (videoReady || canPay)) offer->Show();
+      else SetGameover();
+      break;
+    }
+    default: break;
+  }
 }
 
 void PlayerController::SetGameover() {
@@ -493,8 +517,16 @@ void PlayerController::SetGameover() {
     ManagerController::Instance->GamePageRef->ShowGameover();
 }
 
-void PlayerController::SmallProtect() { StartCoroutine(ProtectSequence(1.f)); }
-void PlayerController::BigProtect() { StartCoroutine(ProtectSequence(3.f)); }
+// A new protection replaces one still running: the earlier, shorter one must not end the
+// blink and the protection of the later one (a continue starts both, one after the other).
+void PlayerController::SmallProtect() {
+  StopCoroutine("Protect");
+  StartCoroutine(ProtectSequence(1.f), "Protect");
+}
+void PlayerController::BigProtect() {
+  StopCoroutine("Protect");
+  StartCoroutine(ProtectSequence(3.f), "Protect");
+}
 
 eng::Co PlayerController::ProtectSequence(float seconds) {
   IsProteced = true;

@@ -25,8 +25,9 @@
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
-#include "game/ui/SelectOtherLevel.h"
-#include "game/ui/SelectTrollLevel.h"
+#include "game/ui/ContinuePage.h"
+#include "game/ui/LevelGridPage.h"
+#include "game/ui/PageManager.h"
 
 namespace lumbro {
 
@@ -79,8 +80,9 @@ eng::ObjectPool& GameMap::Pool() { return eng::ObjectPool::In(scene()); }
 void GameMap::Play() {
   if (IsHoanTat) {
     IsHoanTat = false;
-    // The series is over: the mode page takes over (the page system shows it).
+    // The series is over: the mode page takes over.
     eng::Log::Info("series finished");
+    if (PageManager::Instance) PageManager::Instance->ShowPage("ModePage", false);
     return;
   }
   scene().time().timeScale = 1;
@@ -96,7 +98,7 @@ void GameMap::Play() {
       break;
     case kModeOther:
       if (hero) hero->ResetPlayer(false);
-      eng::Log::Error("the other-maps mode is not in this build");
+      LoadOtherMap(Level);
       break;
     default: break;
   }
@@ -156,6 +158,16 @@ void GameMap::LoadMap1(int map, int level) {
   char path[48];
   std::snprintf(path, sizeof path, "Maps/level%d_%d", map, level);
   Load(path);
+  ResumeAfterContinue();
+}
+
+void GameMap::ResumeAfterContinue() {
+  if (!ContinuePage::Watched) return;
+  ContinuePage::Watched = false;
+  PlayerController* hero = PlayerController::Instance;
+  if (!hero || !ManagerController::Instance) return;
+  hero->PlayerTransform->SetPosition(ManagerController::Instance->CheckPoint);
+  hero->SmallProtect();
 }
 
 void GameMap::LoadTrollMap() {
@@ -189,6 +201,13 @@ void GameMap::LoadTrollMap() {
     hero->PlayerRigid->SetGravityScale(2.5f);
   }
   Load("Maps/level100_" + std::to_string(Level));
+  ResumeAfterContinue();
+}
+
+void GameMap::LoadOtherMap(int level) {
+  Mode = kModeOther;
+  Level = level;
+  eng::Log::Error("other map " + std::to_string(level) + ": the other-maps mode is not in this build yet");
 }
 
 void GameMap::LoadBackground() {

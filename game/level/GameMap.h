@@ -47,6 +47,8 @@ class GameMap final : public eng::Component {
   const eng::Sprite* ImgBoxNormal = nullptr;   ///< brick or inactive box (sprite 4)
   const eng::Sprite* ImgWhatBox = nullptr;     ///< question box (sprite 6)
   const eng::SpriteSheet* ImgTiles = nullptr;  ///< tile sheet of the current level
+  const eng::Sprite* UnLockLevelImg = nullptr;  ///< picture of an open level item
+  const eng::Sprite* LockLevelImg = nullptr;    ///< picture of a locked level item
   float _size = 0.56f;
   eng::Vec2 _playerInitPosition;
   bool IsComeBack = false;
@@ -72,6 +74,10 @@ class GameMap final : public eng::Component {
   void NextLevel();
   void LoadMap1(int map, int level);
   void LoadTrollMap();
+  /// After a granted continue: the hero starts at the checkpoint, briefly protected.
+  void ResumeAfterContinue();
+  /// Plays other map `level` (its builder comes with that mode).
+  void LoadOtherMap(int level);
   void ResetMap();
   void RemoveBoss();
   /// Builds the level from a map document; false when it is missing or broken (the level stays empty).

@@ -1,5 +1,6 @@
 #include "game/play/ManagerController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -156,9 +157,18 @@ void ManagerController::LoadInfor() {
   Score = Prefs().GetInt("CScore", 0);
   Live = Prefs().GetInt("CLife", 3);
   if (GameMap::Instance) {
-    GameMap::Instance->Map = Prefs().GetInt("CMap", 1);
-    GameMap::Instance->Level = Prefs().GetInt("CLevel", 1);
+    GameMap::Instance->Map = ReadStoredInt("CMap", 1, 1, 8);
+    GameMap::Instance->Level = ReadStoredInt("CLevel", 1, 1, 4);
   }
+}
+
+int ReadStoredInt(const char* key, int fallback, int lo, int hi) {
+  const int stored = Prefs().GetInt(key, fallback);
+  const int value = std::clamp(stored, lo, hi);
+  if (value != stored)
+    eng::Log::Warning(std::string("stored \"") + key + "\" is " + std::to_string(stored) + ", outside " +
+                   std::to_string(lo) + " to " + std::to_string(hi) + ": using " + std::to_string(value));
+  return value;
 }
 
 void ManagerController::SaveGame() {

@@ -9,6 +9,7 @@ namespace eng { class Camera; }
 namespace lumbro {
 
 class GamePage;
+class PopupViewAds;
 class PlayerController;
 
 class ManagerController final : public eng::Component {
@@ -21,6 +22,7 @@ class ManagerController final : public eng::Component {
   eng::Transform* GameCameraTransform = nullptr;
   PlayerController* Player = nullptr;    ///< scene: the hero (named PlayerController in the design)
   GamePage* GamePageRef = nullptr;       ///< scene: the in-game page with the top bar
+  lumbro::PopupViewAds* PopupViewAds = nullptr;  ///< scene: the view-an-ad panel (nothing opens it)
   float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;  ///< camera bounds of the current map
   int TimePlay = 0;                      ///< seconds left in the level
   int Score = 0;
@@ -57,5 +59,9 @@ class ManagerController final : public eng::Component {
   eng::Vec3 _temposition;
   eng::Vec3 _refV;
 };
+
+/// A stored number that must lie in [lo, hi] (a world, a level, a highest level reached): a value
+/// outside, from a damaged or edited file, is clamped with one warning naming the key.
+int ReadStoredInt(const char* key, int fallback, int lo, int hi);
 
 }  // namespace lumbro

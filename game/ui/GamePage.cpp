@@ -3,36 +3,46 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/assets/AssetStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UIButton.h"
-#include "engine/ui/UIImage.h"
-#include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
-#include "game/ui/UiHelpers.h"
+#include "game/services/Base.h"
+#include "game/ui/PageManager.h"
+#include "game/ui/SoundController.h"
 
 namespace lumbro {
 namespace {
-
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-const eng::Color kTextColour{1, 1, 1, 1};
-const eng::Color kCaptionColour{1.f, 0.86f, 0.45f, 1};
-const eng::Color kShadow{0.1f, 0.12f, 0.25f, 0.9f};
 
 void Set(eng::UIText* text, std::string_view value) {
   if (text) text->text.assign(value);
 }
 
 int Mode() { return GameMap::Instance ? GameMap::Instance->Mode : kModeNone; }
+
+void Click() {
+  if (SoundController* sound = SoundController::Instance) sound->PlayerSound(sound->Click);
+}
+
+void SetTimeScale(float scale) {
+  if (eng::Scene* scene = eng::Scene::Current()) scene->time().timeScale = scale;
+}
+
+void Show(eng::GameObject* object, bool on) {
+  if (object) object->SetActive(on);
+}
+
+constexpr ModeLabels kLabels[] = {
+    {"<<SELECT MODE", "<<NEW GAME>>", "BACK TO SELECT MODE", "ModePage"},
+    {"<<SELECT LEVEL", "<<RESTART>>", "BACK TO SELECT LEVEL", "TrollLevelPage"},
+    {"<<SELECT LEVEL", "<<RESTART>>", "BACK TO SELECT LEVEL", "ModernLevelPage"},
+};
 
 }  // namespace
 
@@ -61,8 +71,66 @@ void GamePage::SetTextMap(int map, int level) {
 eng::Transform* GamePage::ScoreTextTransform() const { return TextScore ? &TextScore->transform() : nullptr; }
 eng::Transform* GamePage::CoinTextTransform() const { return TextCoin ? &TextCoin->transform() : nullptr; }
 
+const ModeLabels* LabelsOfMode(int mode) {
+  return mode >= kModeClassic && mode <= kModeOther ? &kLabels[mode - kModeClassic] : nullptr;
+}
+
 void GamePage::HidePausePopup() {
   if (PausePopup && PausePopup->ActiveSelf()) PausePopup->SetActive(false);
+}
+
+bool GamePage::IsPaused() const { return PausePopup && PausePopup->ActiveInHierarchy(); }
+
+// ---------------------------------------------------------------- showing and pausing
+
+void GamePage::ShowPage() {
+  Show(GameoverPopop, false);
+  Show(PausePopup, false);
+  Show(CompletePopop, false);
+  BasePage::ShowPage();
+  if (const ModeLabels* labels = LabelsOfMode(Mode())) {
+    if (ButtonHomeObj) ChangeButtonText(*ButtonHomeObj, labels->homeCaption);
+    if (NewGameObj) ChangeButtonText(*NewGameObj, labels->newGameCaption);
+  }
+  UpdateInfor();
+}
+
+void GamePage::ButtonPauseClick() {
+  PlayerController* hero = PlayerController::Instance;
+  if (!hero || !hero->IsPlaying) return;
+  Base::ShowInters("pause_click");
+  hero->IsPlaying = false;
+  SetTimeScale(0);
+  Show(PausePopup, true);
+  Click();
+  if (const ModeLabels* labels = LabelsOfMode(Mode()); labels && TextButtonHomeInPause)
+    TextButtonHomeInPause->text = labels->pauseHomeCaption;
+}
+
+void GamePage::ButtonContinueClick() {
+  if (PlayerController* hero = PlayerController::Instance) hero->IsPlaying = true;
+  SetTimeScale(1);
+  Show(PausePopup, false);
+  Click();
+}
+
+void GamePage::ButtonBackHomeFromPausePopup() {
+  SetTimeScale(0);
+  Click();
+}
+
+void GamePage::ButtonHomeInPauseClick() {
+  const ModeLabels* labels = LabelsOfMode(Mode());
+  if (!labels || !PageManager::Instance || !PageManager::Instance->ShowPage(labels->homePage, true)) return;
+  // The pause panel stays under the hidden page; the next show of this page hides it.
+  if (PlayerController* hero = PlayerController::Instance) {
+    hero->ResetPlayer(false);
+    SetTimeScale(1);
+    hero->gameObject().SetActive(false);
+  } else {
+    SetTimeScale(1);
+  }
+  if (GameMap::Instance) GameMap::Instance->ResetMap();
 }
 
 // ---------------------------------------------------------------- end panel
@@ -122,7 +190,9 @@ void GamePage::ShowGameComplete() {
   ManagerController* mc = ManagerController::Instance;
   if (!map || !mc) return;
   GameEvents::Raise("complete");
+  Base::ShowInters("game_complete");
   map->NextLevel();
+  if (Base::instance) Base::instance->ShowRatePopup();
   if (Mode() == kModeClassic) {
     mc->Live += mc->Score / 15000;
     mc->Score %= 15000;
@@ -142,8 +212,25 @@ void GamePage::ShowGameComplete() {
 
 void GamePage::ButtonNext() {
   eng::Preferences::Instance()->SetInt("FirstRun", 1);
-  if (GameoverPopop) GameoverPopop->SetActive(false);
+  Click();
+  Show(GameoverPopop, false);
   if (GameMap::Instance) GameMap::Instance->Play();
+}
+
+void GamePage::ButtonNewGame() {
+  const int mode = Mode();
+  if (mode == kModeClassic) {
+    if (ManagerController::Instance) ManagerController::Instance->Reset();
+  } else if ((mode == kModeTroll || mode == kModeOther) && GameMap::Instance && GameMap::Instance->Level > 0) {
+    GameMap::Instance->Level -= 1;  // the level just completed, played again
+  }
+  ButtonNext();
+}
+
+void GamePage::ButtonHome() {
+  const ModeLabels* labels = LabelsOfMode(Mode());
+  if (!labels || !PageManager::Instance || !PageManager::Instance->ShowPage(labels->homePage, true)) return;
+  if (PlayerController::Instance) PlayerController::Instance->ResetPlayer(false);
 }
 
 // ---------------------------------------------------------------- canvas
@@ -162,140 +249,6 @@ void GamePage::DrawUi(eng::Graphics& graphics) {
 
 void ChangeButtonText(eng::GameObject& button, std::string_view text) {
   if (auto* label = button.GetComponentInChildren<eng::UIText>(true)) label->text.assign(text);
-}
-
-// ---------------------------------------------------------------- building
-
-namespace {
-
-struct PageBuilder {
-  eng::Scene& scene;
-  const eng::Font* font;
-  const eng::SpriteSheet* buttons;
-  const eng::SpriteSheet* icons;
-
-  eng::UIText& Text(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
-                    float fontSize, eng::Color colour, std::string_view value) {
-    eng::GameObject& go = UiObject(scene, parent, name, anchor, pos, size);
-    auto& text = go.AddComponent<eng::UIText>();
-    text.font = font;
-    text.fontSize = fontSize;
-    text.color = colour;
-    text.text.assign(value);
-    text.text.reserve(24);  // top-bar numbers change without allocating
-    return text;
-  }
-  eng::GameObject& Image(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
-                         const eng::SpriteSheet* sheet, int sprite, eng::Color colour) {
-    eng::GameObject& go = UiObject(scene, parent, name, anchor, pos, size);
-    auto& image = go.AddComponent<eng::UIImage>();
-    image.color = colour;
-    if (sheet && sprite < sheet->Count()) image.sprite = &sheet->sprites[static_cast<size_t>(sprite)];
-    image.preserveAspect = true;
-    return go;
-  }
-  // A touch control: held by a finger (press and release), several at once.
-  eng::UIButton& Control(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, int sprite,
-                         eng::Color fallback) {
-    eng::GameObject& go = Image(parent, name, anchor, pos, {124, 124}, buttons, sprite,
-                                buttons ? eng::Color{1, 1, 1, 0.75f} : fallback);
-    return go.AddComponent<eng::UIButton>();
-  }
-};
-
-void BuildTopBar(PageBuilder& b, eng::Transform& root, GamePage& page) {
-  eng::GameObject& bar = UiObject(b.scene, root, "TopBar", {0.5f, 1}, {0, -42}, {1240, 84});
-  struct Slot { const char* caption; const char* name; float x; eng::UIText* GamePage::*field; };
-  const Slot slots[] = {
-      {"SCORE", "TextScore", 0.10f, &GamePage::TextScore}, {"COINS", "TextCoin", 0.30f, &GamePage::TextCoin},
-      {"WORLD", "TextMap", 0.50f, &GamePage::TextMap},     {"TIME", "TextTime", 0.70f, &GamePage::TextTime},
-      {"LIVES", "TextLive", 0.90f, &GamePage::TextLive}};
-  for (const Slot& s : slots) {
-    // A dark copy under each text keeps it readable over white clouds.
-    b.Text(bar.transform(), std::string(s.name) + "CaptionShadow", {s.x, 0.5f}, {2, 16}, {220, 34}, 26, kShadow, s.caption);
-    b.Text(bar.transform(), std::string(s.name) + "Caption", {s.x, 0.5f}, {0, 18}, {220, 34}, 26, kCaptionColour, s.caption);
-    eng::UIText& shadow = b.Text(bar.transform(), std::string(s.name) + "Shadow", {s.x, 0.5f}, {2, -20}, {220, 40}, 34, kShadow, "0");
-    eng::UIText& value = b.Text(bar.transform(), s.name, {s.x, 0.5f}, {0, -18}, {220, 40}, 34, kTextColour, "0");
-    page.*(s.field) = &value;
-    page.Shadows.push_back({&value, &shadow});
-  }
-  b.Image(bar.transform(), "CoinIcon", {0.30f, 0.5f}, {-80, -18}, {34, 34}, b.icons, 0, {1, 0.85f, 0.2f, 1});
-  page.LiveBg = &b.Image(bar.transform(), "LiveBg", {0.90f, 0.5f}, {-70, -18}, {34, 34}, b.icons, 1, {1, 1, 1, 1});
-  page.SetTopBarText(page.TextMap, "1 - 1");
-}
-
-void BuildControls(PageBuilder& b, eng::Transform& root, PlayerController& hero) {
-  eng::GameObject& controls = UiObject(b.scene, root, "Controls", {0.5f, 0.5f}, {0, 0}, {1280, 720});
-  controls.GetComponent<eng::UIRect>()->Stretch();
-  eng::UIButton& left = b.Control(controls.transform(), "ButtonLeft", {0, 0}, {90, 84}, 0, {0.2f, 0.2f, 0.2f, 0.4f});
-  eng::UIButton& right = b.Control(controls.transform(), "ButtonRight", {0, 0}, {230, 84}, 1, {0.2f, 0.2f, 0.2f, 0.4f});
-  eng::UIButton& down = b.Control(controls.transform(), "ButtonDown", {0, 0}, {160, 210}, 2, {0.2f, 0.2f, 0.2f, 0.4f});
-  eng::UIButton& jump = b.Control(controls.transform(), "ButtonJump", {1, 0}, {-90, 84}, 3, {0.2f, 0.5f, 0.2f, 0.4f});
-  eng::UIButton& fire = b.Control(controls.transform(), "ButtonFire", {1, 0}, {-230, 84}, 4, {0.6f, 0.2f, 0.1f, 0.4f});
-  PlayerController* h = &hero;
-  left.onPress = [h] { h->ButtonLeftEnter(); };
-  left.onRelease = [h] { h->ButtonLeftExit(); };
-  right.onPress = [h] { h->ButtonRightEnter(); };
-  right.onRelease = [h] { h->ButtonRightExit(); };
-  down.onPress = [h] { h->ButtonDownEnter(); };
-  down.onRelease = [h] { h->ButtonDownExit(); };
-  jump.onPress = [h] { h->ButtonJumpEnter(); };
-  jump.onRelease = [h] { h->ButtonJumpExit(); };
-  fire.onPress = [h] { h->ButtonFireEnter(); };
-  hero.btnAttack = &fire.gameObject();
-  SetTint(fire.gameObject(), {1, 1, 1, 0.7f});
-}
-
-void BuildEndPanel(PageBuilder& b, eng::Transform& root, GamePage& page) {
-  eng::GameObject& panel = b.Image(root, "GameoverPopop", {0.5f, 0.5f}, {0, 0}, {640, 420}, nullptr, 0,
-                                   {0.08f, 0.1f, 0.2f, 0.92f});
-  panel.GetComponent<eng::UIImage>()->preserveAspect = false;
-  eng::Transform& p = panel.transform();
-  page.TxtBigWorld = &b.Text(p, "TxtBigWorld", {0.5f, 1}, {0, -60}, {600, 56}, 44, kCaptionColour, "");
-  page.TxtWorld = &b.Text(p, "TxtWorld", {0.5f, 1}, {0, -60}, {600, 56}, 1, {0, 0, 0, 0}, "");
-  page.TxtLumbro = &b.Text(p, "TxtLumbro", {0.5f, 1}, {0, -60}, {600, 56}, 1, {0, 0, 0, 0}, "");
-  page.TxtCoin = &b.Text(p, "TxtCoin", {0.5f, 0.5f}, {-140, 40}, {260, 44}, 34, kTextColour, "");
-  page.TxtLive = &b.Text(p, "TxtLive", {0.5f, 0.5f}, {140, 40}, {260, 44}, 34, kTextColour, "");
-  page.TxtTime = &b.Text(p, "TxtTime", {0.5f, 0.5f}, {0, -10}, {400, 44}, 30, kTextColour, "");
-  auto button = [&](const char* name, eng::Vec2 pos, const char* caption) -> eng::UIButton& {
-    eng::GameObject& go = b.Image(p, name, {0.5f, 0}, pos, {280, 64}, nullptr, 0, {0.95f, 0.55f, 0.15f, 1});
-    go.GetComponent<eng::UIImage>()->preserveAspect = false;
-    b.Text(go.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {270, 56}, 30, kTextColour, caption);
-    return go.AddComponent<eng::UIButton>();
-  };
-  eng::UIButton& next = button("ButtonContinue", {150, 60}, "CONTINUE>>");
-  eng::UIButton& newGame = button("NewGameObj", {-150, 60}, "<<NEW GAME>>");
-  GamePage* page_ = &page;
-  next.onClick = [page_] { page_->ButtonNext(); };
-  newGame.onClick = [page_] {
-    if (ManagerController::Instance) ManagerController::Instance->Reset();
-    page_->ButtonNext();
-  };
-  page.ButtonContinue = &next.gameObject();
-  page.NewGameObj = &newGame.gameObject();
-  page.GameoverPopop = &panel;
-  panel.SetActive(false);
-
-  eng::GameObject& banner = b.Image(root, "ClassicGameover", {0.5f, 0.5f}, {0, 0}, {1280, 200}, nullptr, 0, {0, 0, 0, 0.85f});
-  banner.GetComponent<eng::UIImage>()->preserveAspect = false;
-  b.Text(banner.transform(), "Text", {0.5f, 0.5f}, {0, 0}, {1200, 120}, 96, {0.95f, 0.3f, 0.2f, 1}, "GAME OVER");
-  page.ClassicGameover = &banner;
-  banner.SetActive(false);
-}
-
-}  // namespace
-
-GamePage& BuildGamePage(eng::Scene& scene, eng::AssetStore* assets, PlayerController& hero) {
-  eng::GameObject& root = scene.CreateObject("GamePage");
-  auto& canvas = root.AddComponent<eng::Canvas>();
-  auto& page = root.AddComponent<GamePage>();
-  page.PageCanvas = &canvas;
-  PageBuilder b{scene, assets ? assets->LoadFont(kFontPath, 48) : nullptr,
-                assets ? assets->LoadSheet("UI/buttons") : nullptr, assets ? assets->LoadSheet("UI/icons") : nullptr};
-  BuildTopBar(b, root.transform(), page);
-  BuildControls(b, root.transform(), hero);
-  BuildEndPanel(b, root.transform(), page);
-  return page;
 }
 
 }  // namespace lumbro

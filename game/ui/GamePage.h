@@ -1,30 +1,28 @@
 #pragma once
 // The in-game page: the top bar (time, world and level, coins, score, lives), the on-screen
-// play controls, the pause panel and the shared end panel.
+// play controls, the pause panel, the continue offer and the shared end panel, which is also the
+// classic start panel and the game-over panel.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/ui/BasePage.h"
 
 namespace eng {
-class AssetStore;
 class Canvas;
 class GameObject;
 class Graphics;
-class Scene;
 class UIText;
 struct PointerEvent;
-}
+}  // namespace eng
 
 namespace lumbro {
 
-class PlayerController;
+class ContinuePage;
 
-class GamePage final : public eng::Component {
+class GamePage final : public BasePage {
  public:
-  GamePage() : Component(eng::kHookNone) {}
-
   eng::GameObject* ClassicGameover = nullptr;
   eng::UIText* TextTime = nullptr;
   eng::UIText* TextMap = nullptr;
@@ -33,16 +31,20 @@ class GamePage final : public eng::Component {
   eng::UIText* TextLive = nullptr;
   eng::GameObject* LiveBg = nullptr;
   eng::GameObject* PausePopup = nullptr;
-  eng::GameObject* GameoverPopop = nullptr;
+  ContinuePage* ContinuePopup = nullptr;
+  eng::GameObject* CompletePopop = nullptr;
   eng::UIText* TxtLumbro = nullptr;
   eng::UIText* TxtCoin = nullptr;
   eng::UIText* TxtWorld = nullptr;
   eng::UIText* TxtBigWorld = nullptr;
   eng::UIText* TxtTime = nullptr;
   eng::UIText* TxtLive = nullptr;
+  eng::GameObject* GameoverPopop = nullptr;
   eng::GameObject* NewGameObj = nullptr;
   eng::GameObject* ButtonContinue = nullptr;
   eng::GameObject* ButtonHomeObj = nullptr;
+  eng::UIText* TextButtonHomeInPause = nullptr;
+  /// The canvas all pages share.
   eng::Canvas* PageCanvas = nullptr;
 
   /// Top-bar texts with the dark copy drawn under each.
@@ -56,16 +58,29 @@ class GamePage final : public eng::Component {
   void SetLive(int live);
   void SetTextMap(int map, int level);
 
+  void ShowPage() override;
   void UpdateInfor();
   void ShowInfor() { UpdateInfor(); }
+
+  void ButtonPauseClick();
+  void ButtonContinueClick();
+  void ButtonBackHomeFromPausePopup();
+  void ButtonHomeInPauseClick();
+
   void ShowGameover();
   void ShowGameComplete();
   void ButtonNext();
+  void ButtonNewGame();
+  void ButtonHome();
+
   void HidePausePopup();
+  /// The play is frozen under the pause panel.
+  bool IsPaused() const;
   eng::Transform* ScoreTextTransform() const;
   eng::Transform* CoinTextTransform() const;
 
-  /// Pointer input and drawing of the page's canvas (called by the runner).
+  /// Pointer input and drawing of the shared canvas (the runner goes through the page manager
+  /// when there is one; these serve scenes without menus).
   void HandlePointers(const std::vector<eng::PointerEvent>& pointers, int width, int height);
   void Tap(std::string_view buttonName);
   void DrawUi(eng::Graphics& graphics);
@@ -74,10 +89,16 @@ class GamePage final : public eng::Component {
   eng::Co GameoverBanner();
 };
 
-/// Builds the page's canvas, top bar, touch controls and end panel, wired to the hero.
-GamePage& BuildGamePage(eng::Scene& scene, eng::AssetStore* assets, PlayerController& hero);
-
 /// Writes text into the first text element on the object or its descendants.
 void ChangeButtonText(eng::GameObject& button, std::string_view text);
+
+/// The captions and targets that depend on the mode; null for a mode without them.
+struct ModeLabels {
+  const char* homeCaption;
+  const char* newGameCaption;
+  const char* pauseHomeCaption;
+  const char* homePage;
+};
+const ModeLabels* LabelsOfMode(int mode);
 
 }  // namespace lumbro

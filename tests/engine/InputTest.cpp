@@ -105,14 +105,14 @@ TEST(InputKeys, SourcesHoldingTheSameKeyCombine) {
   EXPECT_FALSE(input.GetKey(Key::Left));
   EXPECT_TRUE(input.GetKeyUp(Key::Left));
 
-  // X and B both fire: letting go of one leaves the other holding.
+  // B and Start both go back: letting go of one leaves the other holding.
   input.BeginFrame();
-  input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_X, true));
   input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_B, true));
-  input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_X, false));
-  EXPECT_TRUE(input.GetKey(Key::LCtrl));
+  input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_START, true));
   input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_B, false));
-  EXPECT_FALSE(input.GetKey(Key::LCtrl));
+  EXPECT_TRUE(input.GetKey(Key::Escape));
+  input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_START, false));
+  EXPECT_FALSE(input.GetKey(Key::Escape));
 
   // A second pad is a source of its own.
   input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_A, true, 3));
@@ -151,7 +151,7 @@ TEST(InputGamepad, ButtonMapping) {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {Key::Left}}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {Key::Right}},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, {Key::Up}},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {Key::Down}},
       {SDL_CONTROLLER_BUTTON_A, {Key::Space}},        {SDL_CONTROLLER_BUTTON_X, {Key::LCtrl}},
-      {SDL_CONTROLLER_BUTTON_B, {Key::LCtrl}},        {SDL_CONTROLLER_BUTTON_START, {Key::Escape}},
+      {SDL_CONTROLLER_BUTTON_B, {Key::Escape}},       {SDL_CONTROLLER_BUTTON_START, {Key::Escape}},
       {SDL_CONTROLLER_BUTTON_BACK, {Key::Escape}},    {SDL_CONTROLLER_BUTTON_Y, {}},
       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
   };

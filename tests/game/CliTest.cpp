@@ -62,13 +62,13 @@ TEST(CommandLine, ExitStatuses) {
 
 TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
   const std::string script = WriteTemp("run.txt", "# run right, then jump\n0 down right\n90 press space\n");
-  const Result r = RunLumbro("--headless --frames 150 --trace --input " + script);
+  const Result r = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(CountLines(r.out), 150);
-  EXPECT_NE(r.out.find("{\"frame\":0,\"mode\":1,\"world\":1,\"level\":1,\"time\":300"), std::string::npos);
+  EXPECT_NE(r.out.find("{\"frame\":0,\"mode\":1,\"world\":1,\"level\":1,\"time\":300"), std::string::npos) << r.out.substr(0, 300);
   for (const char* key : {"\"hero\":{\"x\":", "\"speed\":", "\"grounded\":", "\"camera\":{\"x\":", "\"halfWidth\":"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
-  const Result again = RunLumbro("--headless --frames 150 --trace --input " + script);
+  const Result again = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   EXPECT_EQ(r.out, again.out) << "the same input gives the same run, frame for frame";
 }
 

@@ -419,6 +419,7 @@ TEST_F(Exits, RunningIntoThePoleEndsTheLevelAndContinuePlaysTheNext) {
   EXPECT_EQ(world.map->Level, 2);
 
   ASSERT_TRUE(Tap("ButtonContinue"));
+  Frames(13);  // the button's feedback plays before it fires
   EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
   EXPECT_EQ(world.page->TextMap->text, "1 - 2");
   EXPECT_TRUE(Hero().gameObject().ActiveSelf());

@@ -19,6 +19,7 @@
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
+#include "game/ui/PageManager.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
@@ -103,10 +104,17 @@ class GameFixture : public ::testing::Test {
     m_prefs = std::make_unique<eng::Preferences>(m_dir.string());
     eng::Preferences::SetInstance(m_prefs.get());
     eng::Input::SetInstance(&m_input);
+    Rebuild();
+  }
+  /// Builds the game scene afresh (after a test stored what the new scene should find).
+  void Rebuild() {
+    m_scene.reset();
     m_scene = std::make_unique<eng::Scene>();
-    world = BuildGameScene(*m_scene, m_assets.get());
+    world = BuildGameScene(*m_scene, m_assets.get(), SceneSettings());
     m_scene->FlushStarts();
   }
+  /// The scene a test suite plays in; the default opens on the game page, ready for a level.
+  virtual GameSceneSettings SceneSettings() const { return {}; }
   void TearDown() override {
     m_scene.reset();
     eng::Input::SetInstance(nullptr);
@@ -130,15 +138,19 @@ class GameFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) {
       m_input.BeginFrame();
       for (auto& [key, held] : m_held) m_input.SetKey(key, held);
+      if (m_uiKeys && world.pages) world.pages->HandleInput(&m_input, {}, 1280, 720);
       m_scene->Tick(kFrame);
     }
   }
+  /// Frames also route the keys to the UI (focus, Enter, Escape), as the game's loop does.
+  void RouteKeysToUi(bool on = true) { m_uiKeys = on; }
   void Hold(eng::Key key, bool down = true) { m_held[key] = down; }
   /// Presses a key for exactly one frame.
   void Press(eng::Key key) {
     m_input.BeginFrame();
     for (auto& [k, held] : m_held) m_input.SetKey(k, held);
     m_input.SetKey(key, true);
+    if (m_uiKeys && world.pages) world.pages->HandleInput(&m_input, {}, 1280, 720);
     m_scene->Tick(kFrame);
     m_input.BeginFrame();
     m_input.SetKey(key, m_held.count(key) ? m_held[key] : false);
@@ -162,6 +174,7 @@ class GameFixture : public ::testing::Test {
   std::unique_ptr<eng::Preferences> m_prefs;
   eng::Input m_input;
   std::map<eng::Key, bool> m_held;
+  bool m_uiKeys = false;
   std::unique_ptr<eng::Scene> m_scene;
 };
 

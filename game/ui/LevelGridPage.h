@@ -1,0 +1,70 @@
+#pragma once
+// A page with a grid of level items. Levels 1 to the stored highest level are open; the grid is
+// built once, when the page first starts, and single items open later as levels are reached.
+// Long grids are shown a screenful at a time, with arrows to turn the pages.
+#include <string_view>
+
+#include "game/ui/BasePage.h"
+
+namespace eng {
+class GameObject;
+class Transform;
+}
+
+namespace lumbro {
+
+class LevelGridPage : public BasePage {
+ public:
+  eng::Transform* PannelContain = nullptr;  ///< child i is level i + 1
+  int ItemsPerScreen = 40;                   ///< items shown at once
+  eng::GameObject* ButtonPrevPage = nullptr;
+  eng::GameObject* ButtonNextPage = nullptr;
+
+  void Start() override;
+  /// Shows the screenful holding item `screen * ItemsPerScreen`; clamped to the grid.
+  void ShowScreen(int screen);
+  int Screen() const { return m_screen; }
+  int ScreenCount() const;
+
+ protected:
+  /// The stored highest level of this series, clamped to the grid.
+  int StoredMax() const;
+  /// Raises the stored maximum under key to level, and opens that item if this page has it.
+  static void Raise(LevelGridPage* page, const char* key, int level);
+  virtual const char* Key() const = 0;
+
+ private:
+  int m_screen = 0;
+};
+
+class SelectTrollLevel final : public LevelGridPage {
+ public:
+  static SelectTrollLevel* Instance;
+  static constexpr const char* MaxOtherPlayed = "maxTrollPlayed";
+  static constexpr int kLevels = 5;
+
+  void Awake() override;
+  void OnDestroy() override;
+  /// Raises the highest open troll level to level; never lowers it.
+  static void UpdateMaxLevelPlayed(int level);
+
+ protected:
+  const char* Key() const override { return MaxOtherPlayed; }
+};
+
+class SelectOtherLevel final : public LevelGridPage {
+ public:
+  static SelectOtherLevel* Instance;
+  static constexpr const char* MaxOtherPlayed = "maxOtherPlayed";
+  static constexpr int kLevels = 80;
+
+  void Awake() override;
+  void OnDestroy() override;
+  /// Raises the highest open other-maps level to level; never lowers it.
+  static void UpdateMaxLevelPlayed(int level);
+
+ protected:
+  const char* Key() const override { return MaxOtherPlayed; }
+};
+
+}  // namespace lumbro

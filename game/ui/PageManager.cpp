@@ -1,0 +1,86 @@
+#include "game/ui/PageManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/Canvas.h"
+#include "game/ui/BasePage.h"
+#include "game/ui/SoundController.h"
+
+namespace lumbro {
+
+PageManager* PageManager::Instance = nullptr;
+
+void PageManager::Awake() { Instance = this; }
+
+void PageManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void PageManager::Start() {
+  for (BasePage* page : Pages)
+    if (page) page->gameObject().SetActive(false);
+  if (CurPage) CurPage->ShowImmediately();
+}
+
+BasePage* PageManager::Find(std::string_view pageName) const {
+  for (BasePage* page : Pages)
+    if (page && page->gameObject().Name() == pageName) return page;
+  return nullptr;
+}
+
+bool PageManager::ShowPage(std::string_view pageName, bool /*canBack: kept for the callers' sake*/) {
+  if (isChanging) return false;
+  BasePage* next = Find(pageName);
+  if (!next) {
+    eng::Log::Error("no page is named \"" + std::string(pageName) + "\"");
+    return false;
+  }
+  isChanging = true;
+  if (CurPage) CurPage->HidePage();
+  CurPage = next;
+  if (eng::Transform* parent = CurPage->transform().Parent()) CurPage->transform().SetSiblingIndex(parent->ChildCount() - 1);
+  CurPage->ShowPage();
+  if (SoundController* sound = SoundController::Instance) sound->PlayerSound(sound->Click);
+  return true;
+}
+
+void PageManager::OnButtonBackClick() {
+  const std::string_view name = CurrentName();
+  if (name == "UpgradePanel" || name == "SelectStagePanel") ShowPage("HomePanel", false);
+  else if (name == "SelectEventPanel") ShowPage("SelectStatePanel", false);
+}
+
+std::string_view PageManager::CurrentName() const { return CurPage ? std::string_view(CurPage->gameObject().Name()) : ""; }
+
+void PageManager::HandleInput(const eng::Input* input, const std::vector<eng::PointerEvent>& pointers, int width,
+                              int height) {
+  if (!canvas) return;
+  canvas->HandlePointers(pointers, width, height);
+  if (!input) return;
+  canvas->HandleKeys(*input);
+  if (input->GetKeyDown(eng::Key::Escape)) Back();
+}
+
+bool PageManager::Back() {
+  // Most specific first: a popup's cancel, the pause panel's resume, the pause button in play,
+  // then the back and home buttons of the pages and the end panel.
+  static constexpr const char* kOrder[] = {"ButtonCancel", "ButtonCloseViewAds", "ButtonResume", "ButtonPause",
+                                           "ButtonBack",   "ButtonHomeObj"};
+  for (const char* name : kOrder)
+    if (Tap(name)) return true;
+  return false;
+}
+
+bool PageManager::Tap(std::string_view name, std::string* why) { return canvas && canvas->Tap(name, why); }
+
+void PageManager::Draw(eng::Graphics& graphics) {
+  if (canvas) canvas->Draw(graphics);
+}
+
+void PageManager::ShownPanels(std::vector<std::string_view>& out) const {
+  for (const eng::GameObject* panel : m_panels)
+    if (panel && panel->ActiveInHierarchy()) out.push_back(panel->Name());
+}
+
+}  // namespace lumbro

@@ -1,0 +1,264 @@
+// The continue offer in a whole game: when a death makes it, what it offers, paying coins,
+// watching a video (finished, skipped, from the host), and the count running out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
+#include "game/services/Base.h"
+#include "game/ui/ContinuePage.h"
+#include "tests/game/AdDoubles.h"
+#include "tests/game/GameFixture.h"
+
+namespace lumbro::test {
+namespace {
+
+using State = ContinuePage::OfferState;
+
+const std::vector<std::string> kFlat = {
+    "..............................",
+    "..............................",
+    "S.....B.......................",
+    "##############################",
+};
+
+class ContinueTest : public GameFixture {
+ protected:
+  ContinueTest() { ContinuePage::Watched = false; }
+  ~ContinueTest() override { std::filesystem::remove_all(m_mapDir); }
+
+  /// Plays the flat map in a mode; the file stays in place so a continue reloads it.
+  void Play(int mode) {
+    std::ofstream(m_mapFile) << AsciiMap(kFlat);
+    world.map->Mode = mode;
+    world.map->Map = 1;
+    world.map->Level = 1;
+    world.map->MapFileOverride = m_mapFile.string();
+    world.map->Play();
+    Settle();
+  }
+  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+  /// Kills the small hero and runs the death sequence to its decision.
+  void DieAndDecide() {
+    Hero().KillPlayer();
+    for (int i = 0; i < 200 && Offer().State() != State::Counting; ++i) Frames(1);
+  }
+  void Tap(const std::string& name) {
+    std::string why;
+    ASSERT_TRUE(world.page->PageCanvas->Tap(name, &why)) << why;
+    Seconds(0.25f);  // the button's effect, then its click
+  }
+  ContinuePage& Offer() { return *world.page->ContinuePopup; }
+  std::string Number() { return Offer().TextCountDown->text; }
+  static bool Shown(const eng::GameObject* go) { return go && go->ActiveInHierarchy(); }
+  bool GameoverShown() { return Shown(world.page->GameoverPopop); }
+  size_t LevelObjects() { return world.map->GameMapTransform->Children().size(); }
+
+  FakeRewardedVideo service;  // made before the scene, so the bridge's start finds it
+  RecordingHost host;
+
+ private:
+  std::filesystem::path m_mapDir = TempDir("continue");
+  std::filesystem::path m_mapFile = m_mapDir / "map.json";
+};
+
+// ---------------------------------------------------------------- when the offer comes
+
+struct Decision {
+  const char* name;
+  int mode;          // mode at the death
+  int trollCoins, modernCoins;
+  int lives;         // classic lives before the death
+  bool serviceReady, hostReady, canShowAds;
+  bool offer, coinButton, videoButton;
+};
+
+class OfferDecision : public ContinueTest, public testing::WithParamInterface<Decision> {};
+
+TEST_P(OfferDecision, FollowsModeCoinsLivesAndAdverts) {
+  const Decision& c = GetParam();
+  prefs().SetInt("TrollCoin", c.trollCoins);
+  prefs().SetInt("ModernCoin", c.modernCoins);
+  prefs().SetInt("CLife", c.lives);
+  // The other maps have no builder yet: a troll level stands in, the mode is what the death reads.
+  Play(c.mode == kModeClassic ? kModeClassic : kModeTroll);
+  world.map->Mode = c.mode;
+  service.ready = c.serviceReady;
+  if (c.hostReady) Base::instance->OnRewardedResult("ready");
+  world.manager->CanShowAds = c.canShowAds;
+
+  DieAndDecide();
+  Seconds(0.1f);
+  EXPECT_EQ(Offer().State() == State::Counting, c.offer);
+  EXPECT_EQ(Shown(&Offer().gameObject()), c.offer);
+  EXPECT_EQ(GameoverShown(), !c.offer);
+  if (c.offer) {
+    EXPECT_EQ(Shown(Offer().ButtonCoin), c.coinButton);
+    EXPECT_EQ(Shown(Offer().ButtonVideo), c.videoButton);
+  }
+  if (c.offer && c.mode == kModeClassic) {
+    EXPECT_EQ(LevelObjects(), 0u);  // cleared before the offer
+    EXPECT_EQ(world.manager->Live, 0);
+    EXPECT_FALSE(world.manager->CanShowAds);  // one video continue per game
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Continue, OfferDecision,
+    testing::Values(
+        Decision{"Troll100Coins", kModeTroll, 100, 0, 3, false, false, true, true, true, false},
+        Decision{"Troll99Coins", kModeTroll, 99, 0, 3, false, false, true, false, false, false},
+        Decision{"TrollServiceVideo", kModeTroll, 0, 0, 3, true, false, true, true, false, true},
+        Decision{"TrollHostVideo", kModeTroll, 0, 0, 3, false, true, true, true, false, true},
+        Decision{"OtherMaps100Coins", kModeOther, 0, 100, 3, false, false, true, true, true, false},
+        Decision{"OtherMapsTrollCoinsDoNotCount", kModeOther, 500, 0, 3, false, false, true, false, false, false},
+        Decision{"ClassicLastLifeVideo", kModeClassic, 500, 0, 1, true, false, true, true, false, true},
+        Decision{"ClassicLastLifeNoVideo", kModeClassic, 0, 0, 1, false, false, true, false, false, false},
+        Decision{"ClassicLivesLeft", kModeClassic, 0, 0, 2, true, false, true, false, false, false},
+        Decision{"ClassicVideoAlreadyUsed", kModeClassic, 0, 0, 1, true, false, false, false, false, false}),
+    [](const testing::TestParamInfo<Decision>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- paying
+
+TEST_F(ContinueTest, PayingTheLast100TrollCoinsReloadsTheLevelAtTheCheckpoint) {
+  prefs().SetInt("TrollCoin", 100);
+  Play(kModeTroll);
+  const float x = 12 * 0.56f;
+  Hero().PlayerTransform->SetPosition({x, HeroY(), 0});
+  Seconds(3.5f);  // a checkpoint sample
+  ASSERT_NEAR(world.manager->CheckPoint.x, x, 0.05f);
+
+  DieAndDecide();
+  ASSERT_EQ(Offer().State(), State::Counting);
+  eng::LogCapture log;
+  Tap("ButtonCoin");
+  EXPECT_EQ(Offer().State(), State::Paid);
+  EXPECT_FALSE(Shown(&Offer().gameObject()));
+  EXPECT_EQ(prefs().GetInt("TrollCoin", -1), 0);
+  EXPECT_EQ(world.manager->Coin, 0);
+  EXPECT_EQ(world.page->TextCoin->text, "0");
+  EXPECT_TRUE(log.Contains("Continue"));
+  EXPECT_FALSE(GameoverShown());
+  EXPECT_GT(LevelObjects(), 0u);
+  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_FALSE(ContinuePage::Watched);  // the load took it
+  EXPECT_NEAR(HeroX(), x, 0.05f);
+
+  // The purse is empty now: the next death ends the game.
+  Settle();
+  DieAndDecide();
+  EXPECT_TRUE(GameoverShown());
+}
+
+// ---------------------------------------------------------------- the count
+
+struct Timeout {
+  const char* name;
+  int mode;
+  bool clearsAgain;  // the classic death sequence cleared the level before the offer
+};
+
+class OfferTimeout : public ContinueTest, public testing::WithParamInterface<Timeout> {};
+
+TEST_P(OfferTimeout, CountsFiveToOneThenShowsGameOver) {
+  const Timeout& c = GetParam();
+  prefs().SetInt("CLife", 1);
+  Play(c.mode);
+  service.ready = true;
+  DieAndDecide();
+  ASSERT_EQ(Offer().State(), State::Counting);
+  scene().CreateObject("Marker", world.map->GameMapTransform);
+
+  const eng::UIRect& panel = *Offer().Pannel;
+  EXPECT_GT(panel.anchoredPosition.y, 300.f);  // dropping in from 400
+  std::vector<std::string> seen;
+  for (int second = 0; second < 5; ++second) {
+    Seconds(0.5f);
+    seen.push_back(Number());
+    const float scale = Offer().TextCountDown->transform().LocalScale().x;
+    EXPECT_GT(scale, 0.9f);
+    EXPECT_LT(scale, 1.f);
+    if (second == 1) {
+      EXPECT_FLOAT_EQ(panel.anchoredPosition.y, 0.f);
+    }
+    Seconds(0.5f);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+  Seconds(0.2f);
+  EXPECT_EQ(Offer().State(), State::TimedOut);
+  EXPECT_FALSE(Shown(&Offer().gameObject()));
+  EXPECT_TRUE(GameoverShown());
+  EXPECT_EQ(world.map->GameMapTransform->Find("Marker") == nullptr, c.clearsAgain);
+  if (c.mode == kModeClassic) {
+    EXPECT_TRUE(world.manager->CanShowAds);  // a classic game over allows it again
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Continue, OfferTimeout,
+                         testing::Values(Timeout{"Classic", kModeClassic, false}, Timeout{"Troll", kModeTroll, true}),
+                         [](const testing::TestParamInfo<Timeout>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- videos
+
+TEST_F(ContinueTest, ASkippedVideoLetsTheCountGoOnAndAFinishedOneContinues) {
+  Play(kModeTroll);
+  service.ready = true;
+  DieAndDecide();
+  ASSERT_TRUE(Shown(Offer().ButtonVideo));
+
+  Tap("ButtonVideo");
+  EXPECT_EQ(service.shown, std::vector<std::string>{"rewardedVideo"});
+  const int count = Offer().Count();
+  service.End(eng::RewardedVideo::Result::Skipped);
+  Seconds(1.1f);
+  EXPECT_EQ(Offer().State(), State::Counting);
+  EXPECT_LT(Offer().Count(), count);
+
+  Tap("ButtonVideo");
+  eng::LogCapture log;
+  service.End(eng::RewardedVideo::Result::Finished);
+  EXPECT_EQ(Offer().State(), State::WatchedVideo);
+  EXPECT_FALSE(Shown(&Offer().gameObject()));
+  EXPECT_TRUE(log.Contains("Continue"));
+  EXPECT_FALSE(GameoverShown());
+  EXPECT_GT(LevelObjects(), 0u);
+  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsProteced);
+  Seconds(1.f);
+
+  // A reward that comes again later must not reload the level under the player.
+  const eng::Vec3 at = Hero().PlayerTransform->Position();
+  Base::instance->AdCallbackhanler(eng::RewardedVideo::Result::Finished);
+  EXPECT_TRUE(log.Contains("after the continue offer had closed"));
+  EXPECT_EQ(Hero().PlayerTransform->Position().x, at.x);
+  EXPECT_FALSE(ContinuePage::Watched);
+}
+
+TEST_F(ContinueTest, WithoutAServiceVideoTheHostsVideoGrantsTheClassicContinue) {
+  prefs().SetInt("CLife", 1);
+  Play(kModeClassic);
+  Base::instance->OnRewardedResult("ready");
+  DieAndDecide();
+  ASSERT_TRUE(Shown(Offer().ButtonVideo));
+  EXPECT_FALSE(Shown(Offer().ButtonCoin));  // classic lives are not for sale
+
+  Tap("ButtonVideo");
+  EXPECT_TRUE(host.Sent("showReward"));
+  EXPECT_TRUE(service.shown.empty());
+  EXPECT_EQ(Offer().State(), State::Counting);  // until the host says it was watched
+  Base::instance->OnRewardedResult("finished");
+  EXPECT_EQ(Offer().State(), State::WatchedVideo);
+  EXPECT_FALSE(GameoverShown());
+  EXPECT_TRUE(Hero().IsPlaying);
+}
+
+}  // namespace
+}  // namespace lumbro::test
