@@ -122,6 +122,18 @@ TEST(CommandLine, TraceCountsMonstersAndNamesWhatEndsTheHero) {
       << level.out.substr(0, 400);
 }
 
+// Without a level on the command line the title page greets the player; a scripted tap on a
+// named button drives the menus, and the trace names the page and the panels shown.
+TEST(CommandLine, OpensOnTheTitlePageAndScriptedTapsDriveTheMenus) {
+  const std::string script = WriteTemp("menus.txt", "5 click ButtonPlay\n150 click ButtonClassicMode\n");
+  const Result r = RunLumbro("--headless --frames 330 --trace --input " + script);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("\"page\":\"HomePage\",\"panels\":[]"), r.out.find("\"page\"")) << "the first line";
+  EXPECT_NE(r.out.find("\"page\":\"ModePage\""), std::string::npos);
+  const std::string last = r.out.substr(r.out.rfind("{\"frame\":329"));
+  EXPECT_NE(last.find("\"page\":\"GamePage\",\"panels\":[\"GameoverPopop\"]"), std::string::npos) << last;
+}
+
 TEST(CommandLine, HeadlessScreenshot) {
   const std::string png = WriteTemp("shot.png", "");
   std::filesystem::remove(png);
