@@ -10,6 +10,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "game/ui/UiHelpers.h"
 
 namespace lumbro {
 namespace {
@@ -61,12 +62,7 @@ UiKit UiKit::Load(eng::Scene& scene, eng::AssetStore* assets) {
 
 eng::GameObject& UiKit::Object(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos,
                                eng::Vec2 size) {
-  eng::GameObject& go = scene.CreateObject(std::string(name), &parent);
-  auto& rect = go.AddComponent<eng::UIRect>();
-  rect.SetAnchor(anchor);
-  rect.anchoredPosition = pos;
-  rect.sizeDelta = size;
-  return go;
+  return UiObject(scene, parent, name, anchor, pos, size);
 }
 
 eng::GameObject& UiKit::Fill(eng::Transform& parent, std::string_view name, eng::Color colour) {

@@ -2,6 +2,8 @@
 // files give defaults and are kept aside, and the folder follows the XDG rules.
 #include <gtest/gtest.h>
 
+#include "tests/engine/ScopedEnv.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +21,8 @@ using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
+
+using eng::test::ScopedEnv;
 
 class PrefsStore : public testing::Test {
  protected:
@@ -43,26 +47,6 @@ class PrefsStore : public testing::Test {
   }
 
   std::string dir;
-};
-
-// Sets an environment variable for a scope, restoring it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_old) setenv(m_name, m_old->c_str(), 1);
-    else unsetenv(m_name);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
 };
 
 }  // namespace

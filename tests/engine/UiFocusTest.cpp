@@ -12,6 +12,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "tests/engine/CanvasFixture.h"
 
 using namespace eng;
 
@@ -19,27 +20,8 @@ namespace {
 
 constexpr Vec2 kLeft{-1, 0}, kRight{1, 0}, kUp{0, 1}, kDown{0, -1};
 
-class UiFocus : public testing::Test {
+class UiFocus : public test::CanvasFixture {
  protected:
-  UiFocus() { canvas.SetWindowSize(1280, 720); }
-
-  // An element at a window-pixel rect of the 1280x720 window (scale 1, y down).
-  GameObject& At(const std::string& name, float x, float y, float w, float h, GameObject* parent = nullptr) {
-    GameObject& o = scene.CreateObject(name, &(parent ? *parent : root).transform());
-    auto& r = o.AddComponent<UIRect>();
-    r.SetAnchor({0, 1});
-    r.pivot = {0, 1};
-    r.anchoredPosition = {x, -y};
-    r.sizeDelta = {w, h};
-    return o;
-  }
-  UIButton& Button(const std::string& name, float x, float y, float w, float h, GameObject* parent = nullptr) {
-    auto& button = At(name, x, y, w, h, parent).AddComponent<UIButton>();
-    button.onPress = [this, name] { log.push_back(name + ":press"); };
-    button.onRelease = [this, name] { log.push_back(name + ":release"); };
-    button.onClick = [this, name] { log.push_back(name + ":click"); };
-    return button;
-  }
   // The level screen: a Back button in the corner over 5 columns of level items, the last row short.
   void LevelGrid(GameObject* page = nullptr) {
     Button("Back", 20, 10, 80, 60, page);
@@ -56,10 +38,6 @@ class UiFocus : public testing::Test {
     ASSERT_EQ(FocusName(), name);
   }
 
-  std::vector<std::string> log;  // outlives the scene
-  Scene scene;
-  GameObject& root = scene.CreateObject("Canvas");
-  Canvas& canvas = root.AddComponent<Canvas>();
 };
 
 using Log = std::vector<std::string>;

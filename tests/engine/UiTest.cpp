@@ -15,6 +15,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "tests/engine/CanvasFixture.h"
 
 using namespace eng;
 
@@ -27,39 +28,13 @@ void ExpectRect(const RectF& got, const RectF& want) {
   EXPECT_NEAR(got.h, want.h, 1e-3);
 }
 
-class UiCanvas : public testing::Test {
+class UiCanvas : public test::CanvasFixture {
  protected:
-  UiCanvas() { canvas.SetWindowSize(1280, 720); }
-
-  UIRect& Element(const std::string& name, GameObject* parent = nullptr) {
-    GameObject& o = scene.CreateObject(name, &(parent ? *parent : root).transform());
-    return o.AddComponent<UIRect>();
-  }
-  // An element at a window-pixel rect of the 1280x720 window (scale 1, y down).
-  GameObject& At(const std::string& name, float x, float y, float w, float h, GameObject* parent = nullptr) {
-    UIRect& r = Element(name, parent);
-    r.SetAnchor({0, 1});
-    r.pivot = {0, 1};
-    r.anchoredPosition = {x, -y};
-    r.sizeDelta = {w, h};
-    return r.gameObject();
-  }
-  UIButton& Button(const std::string& name, float x, float y, float w, float h, GameObject* parent = nullptr) {
-    auto& button = At(name, x, y, w, h, parent).AddComponent<UIButton>();
-    button.onPress = [this, name] { log.push_back(name + ":press"); };
-    button.onRelease = [this, name] { log.push_back(name + ":release"); };
-    button.onClick = [this, name] { log.push_back(name + ":click"); };
-    return button;
-  }
   void Pointers(const std::vector<PointerEvent>& events) {
     canvas.HandlePointers(events, 1280, 720);
   }
   std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
 
-  std::vector<std::string> log;  // outlives the scene
-  Scene scene;
-  GameObject& root = scene.CreateObject("Canvas");
-  Canvas& canvas = root.AddComponent<Canvas>();
 };
 
 using Log = std::vector<std::string>;

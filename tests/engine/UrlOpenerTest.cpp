@@ -1,6 +1,8 @@
 // Opening web pages: only http(s) addresses pass, a replaced opener sees exactly what would
 // open, and the desktop opener gets the URL as one argument, never through a shell.
 #include <gtest/gtest.h>
+
+#include "tests/engine/ScopedEnv.h"
 #include <unistd.h>
 
 #include <chrono>
@@ -18,25 +20,7 @@
 
 namespace {
 
-/// Sets an environment variable for the life of the object, then puts back what was there.
-class ScopedEnv final {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_old) setenv(m_name, m_old->c_str(), 1);
-    else unsetenv(m_name);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using eng::test::ScopedEnv;
 
 class UrlOpenerTest : public testing::Test {
  protected:

@@ -55,6 +55,15 @@ class Screens : public GameFixture {
     return text ? text->text : "<none>";
   }
   bool Shown(eng::GameObject* object) { return object && object->ActiveInHierarchy(); }
+  /// A new scene showing the game page in a mode, at a world and level (no level loaded).
+  void FreshGamePage(int mode, int map, int level) {
+    Rebuild();
+    world.map->Mode = mode;
+    ASSERT_TRUE(Pages().ShowPage("GamePage", true));
+    Frames(kPageChange);
+    world.map->Map = map;
+    world.map->Level = level;
+  }
   /// From the title to the mode page, with its buttons open.
   void ToModePage() {
     ASSERT_TRUE(Click("ButtonPlay", kEffect + kPageChange));
@@ -295,12 +304,7 @@ TEST_F(Screens, EndPanelTextsAndCaptionsForEachModeAndEnding) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Rebuild();
-    world.map->Mode = c.mode;
-    ASSERT_TRUE(Pages().ShowPage("GamePage", true));
-    Frames(kPageChange);
-    world.map->Map = c.map;
-    world.map->Level = c.level;
+    ASSERT_NO_FATAL_FAILURE(FreshGamePage(c.mode, c.map, c.level));
     world.manager->Live = c.lives;
     if (c.complete) Game().ShowGameComplete();
     else Game().ShowGameover();
@@ -342,12 +346,7 @@ TEST_F(Screens, FinishingTheLastLevelOfASeriesReturnsToTheModePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    Rebuild();
-    world.map->Mode = c.mode;
-    ASSERT_TRUE(Pages().ShowPage("GamePage", true));
-    Frames(kPageChange);
-    world.map->Map = c.map;
-    world.map->Level = c.level;
+    ASSERT_NO_FATAL_FAILURE(FreshGamePage(c.mode, c.map, c.level));
     Game().ShowGameComplete();
     EXPECT_TRUE(world.map->IsHoanTat);
     ASSERT_TRUE(Click(c.button, kEffect + kPageChange));
