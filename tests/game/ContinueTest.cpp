@@ -2,6 +2,8 @@
 // watching a video (finished, skipped, from the host), and the count running out.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +82,7 @@ struct Decision {
   bool serviceReady, hostReady, canShowAds;
   bool offer, coinButton, videoButton;
 };
+void PrintTo(const Decision& d, std::ostream* os) { *os << d.name; }
 
 class OfferDecision : public ContinueTest, public testing::WithParamInterface<Decision> {};
 
@@ -165,6 +168,7 @@ struct Timeout {
   int mode;
   bool clearsAgain;  // the classic death sequence cleared the level before the offer
 };
+void PrintTo(const Timeout& t, std::ostream* os) { *os << t.name; }
 
 class OfferTimeout : public ContinueTest, public testing::WithParamInterface<Timeout> {};
 

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UIText.h"
 #include "game/core/GameEvents.h"
 #include "game/level/GameMap.h"
@@ -21,6 +22,7 @@
 #include "game/ui/LevelItem.h"
 #include "game/ui/PageManager.h"
 #include "game/ui/SelectMode.h"
+#include "game/ui/SoundController.h"
 #include "tests/game/GameFixture.h"
 
 namespace lumbro {
@@ -111,6 +113,33 @@ TEST_F(Screens, StartPageShowsAtOnceAndEveryMenuArrowLeadsWhereItSays) {
   EXPECT_TRUE(Shown(Game().GameoverPopop)) << "the classic start panel";
   ASSERT_TRUE(Click("ButtonHomeObj", kEffect + kPageChange));
   EXPECT_EQ(Page(), "ModePage");
+
+  ASSERT_TRUE(Click("ButtonBack", kEffect + kPageChange));
+  EXPECT_FALSE(GameEvents::QuitRequested());
+  ASSERT_TRUE(Click("ButtonQuit"));
+  EXPECT_TRUE(GameEvents::QuitRequested()) << "the quit button ends the game";
+}
+
+// Both sound toggles, the title's and the pause panel's, flip the sound and show its state.
+TEST_F(Screens, SoundTogglesOnTheTitleAndThePausePanel) {
+  SoundController& sound = *SoundController::Instance;
+  ASSERT_TRUE(sound.IsSoundOn);
+  ASSERT_TRUE(Click("SoundButton"));
+  EXPECT_FALSE(sound.IsSoundOn);
+  EXPECT_EQ(sound.soundText->text, "SOUND OFF");
+  EXPECT_EQ(sound.SoundButton->sprite, sound.OffSoundSprite);
+  EXPECT_EQ(sound.SoundPauseButton->sprite, sound.OffSoundSprite) << "the pause panel's shows the same";
+  Frames(61);  // past the window of quick presses
+  ASSERT_TRUE(Pages().ShowPage("GamePage", true));
+  Frames(kPageChange);
+  world.map->Mode = kModeClassic;
+  world.map->Map = world.map->Level = 1;
+  world.map->Play();
+  Settle();
+  ASSERT_TRUE(Click("ButtonPause"));
+  ASSERT_TRUE(Click("SoundPauseButton")) << "works while the game is frozen";
+  EXPECT_TRUE(sound.IsSoundOn);
+  EXPECT_EQ(sound.SoundButton->sprite, sound.OnSoundSprite);
 }
 
 TEST_F(Screens, ASecondChangeDuringTheFadeIsRefused) {
