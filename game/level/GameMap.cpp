@@ -207,7 +207,10 @@ void GameMap::LoadTrollMap() {
 void GameMap::LoadOtherMap(int level) {
   Mode = kModeOther;
   Level = level;
-  eng::Log::Error("other map " + std::to_string(level) + ": the other-maps mode is not in this build yet");
+  LastLoadError = "Err: other map " + std::to_string(level) + ": the other-maps mode is not in this build yet";
+  eng::Log::Error(LastLoadError);
+  if (ManagerController::Instance && ManagerController::Instance->GamePageRef)
+    ManagerController::Instance->GamePageRef->ShowLoadError(LastLoadError);
 }
 
 void GameMap::LoadBackground() {
@@ -294,6 +297,10 @@ bool GameMap::Load(const std::string& fileName) {
   if (!LastLoadError.empty()) {
     eng::Log::Error(LastLoadError);
     PlaceHeroAndCamera();
+    // A player must never be left in an empty level with no way out: the end panel says what
+    // went wrong and offers the way home.
+    if (ManagerController::Instance && ManagerController::Instance->GamePageRef)
+      ManagerController::Instance->GamePageRef->ShowLoadError(LastLoadError);
     return false;
   }
 

@@ -174,9 +174,19 @@ void GamePage::ShowGameover() {
     eng::Preferences::Instance()->SetInt("TrollLive" + std::to_string(GameMap::Instance->Level), mc->Live);
   }
   if (NewGameObj) NewGameObj->SetActive(mode == kModeClassic);
+  Show(ButtonContinue, true);
   if (ButtonContinue) ChangeButtonText(*ButtonContinue, mode == kModeClassic ? "CONTINUE>>" : "RESTART>>");
   UpdateInfor();
   if (GameoverPopop) GameoverPopop->SetActive(true);
+}
+
+void GamePage::ShowLoadError(std::string_view /*message: already in the log*/) {
+  if (PlayerController::Instance) PlayerController::Instance->gameObject().SetActive(false);
+  UpdateInfor();
+  if (TxtBigWorld) TxtBigWorld->text = "LEVEL NOT AVAILABLE";
+  Show(NewGameObj, false);
+  Show(ButtonContinue, false);
+  Show(GameoverPopop, true);
 }
 
 eng::Co GamePage::GameoverBanner() {
@@ -206,6 +216,7 @@ void GamePage::ShowGameComplete() {
     NewGameObj->SetActive(true);
     if (Mode() != kModeClassic) ChangeButtonText(*NewGameObj, "<<RESTART>>");
   }
+  Show(ButtonContinue, true);
   if (ButtonContinue) ChangeButtonText(*ButtonContinue, Mode() == kModeClassic ? "CONTINUE>>" : "NEXT>>");
   if (GameoverPopop) GameoverPopop->SetActive(true);
 }

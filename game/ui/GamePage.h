@@ -68,6 +68,8 @@ class GamePage final : public BasePage {
   void ButtonHomeInPauseClick();
 
   void ShowGameover();
+  /// The level could not be built: the end panel names the fault and offers only the way home.
+  void ShowLoadError(std::string_view message);
   void ShowGameComplete();
   void ButtonNext();
   void ButtonNewGame();

@@ -143,7 +143,10 @@ void SelectMode::ClassicStart() {
     page->NewGameObj->SetActive(used);
     if (used) ChangeButtonText(*page->NewGameObj, "NEW GAME>>");
   }
-  if (page->ButtonContinue) ChangeButtonText(*page->ButtonContinue, used ? "CONTINUE>>" : "NEW GAME>>");
+  if (page->ButtonContinue) {
+    page->ButtonContinue->SetActive(true);
+    ChangeButtonText(*page->ButtonContinue, used ? "CONTINUE>>" : "NEW GAME>>");
+  }
   page->UpdateInfor();
   if (page->GameoverPopop) page->GameoverPopop->SetActive(true);
 }

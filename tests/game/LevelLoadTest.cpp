@@ -202,7 +202,10 @@ TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
     EXPECT_NE(world.map->LastLoadError.find("Err"), std::string::npos);
     EXPECT_NE(world.map->LastLoadError.find("fixture.json"), std::string::npos) << world.map->LastLoadError;
     EXPECT_NE(world.map->LastLoadError.find(c.expect), std::string::npos) << world.map->LastLoadError;
-    EXPECT_TRUE(Hero().gameObject().ActiveSelf()) << "the game goes on";
+    // The game goes on: the hero waits off stage, so no life is lost in an empty level, and the
+    // end panel offers the way home.
+    EXPECT_FALSE(Hero().gameObject().ActiveSelf());
+    EXPECT_TRUE(world.page->GameoverPopop->ActiveSelf());
     Frames(2);
   }
 }
@@ -221,14 +224,15 @@ TEST_F(LevelLoad, ObjectCellsThatCannotBeBuiltAreSkippedWithAWarning) {
   EXPECT_EQ(Children("TilePrefab").size(), 4u);
 }
 
-TEST_F(LevelLoad, MissingMapLogsErrAndKeepsPlaying) {
+TEST_F(LevelLoad, MissingMapLogsErrAndOffersTheWayHome) {
   eng::LogCapture log;
   world.map->Mode = kModeClassic;
   world.map->LoadMap1(7, 3);  // no such map is shipped
   EXPECT_TRUE(log.Contains("Err"));
   EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
-  EXPECT_TRUE(Hero().gameObject().ActiveSelf());
-  EXPECT_TRUE(world.manager->IsCoroutineRunning(world.manager->CountPlayTime)) << "the level timer runs";
+  EXPECT_FALSE(Hero().gameObject().ActiveSelf()) << "no life is lost in an empty level";
+  EXPECT_TRUE(world.page->GameoverPopop->ActiveSelf()) << "the way home";
+  EXPECT_FALSE(world.manager->IsCoroutineRunning(world.manager->CountPlayTime)) << "no time-out either";
 }
 
 // Every shipped map, re-saved by the real editor, builds the identical level.

@@ -257,6 +257,26 @@ TEST_F(Screens, TheOtherMapsGridShowsEightyItemsAScreenfulAtATime) {
   SetDevelopmentBuild(false);
 }
 
+// A level whose map is missing (troll levels not shipped yet, a deleted file) leaves the player a
+// way home instead of an empty screen.
+TEST_F(Screens, ALevelThatCannotBeBuiltOffersTheWayHome) {
+  prefs().SetInt("maxTrollPlayed", 5);
+  world.map->Mode = kModeTroll;
+  ASSERT_TRUE(Pages().ShowPage("TrollLevelPage", true));
+  Frames(kPageChange);
+  ASSERT_TRUE(Click("Level 5", kEffect + kPageChange));
+  EXPECT_FALSE(world.map->LastLoadError.empty());
+  EXPECT_TRUE(Shown(Game().GameoverPopop));
+  EXPECT_FALSE(Shown(Game().ButtonContinue));
+  EXPECT_EQ(Game().TxtBigWorld->text, "LEVEL NOT AVAILABLE");
+  ASSERT_TRUE(Click("ButtonHomeObj", kEffect + kPageChange));
+  EXPECT_EQ(Page(), "TrollLevelPage");
+  ASSERT_TRUE(Click("Level 1", kEffect + kPageChange));
+  EXPECT_TRUE(world.map->LastLoadError.empty());
+  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_FALSE(Shown(Game().GameoverPopop));
+}
+
 // ---------------------------------------------------------------- pause
 
 TEST_F(Screens, PauseFreezesThePlayAndResumeOrHomeLeaveIt) {
