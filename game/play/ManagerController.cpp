@@ -165,9 +165,11 @@ void ManagerController::LoadInfor() {
 int ReadStoredInt(const char* key, int fallback, int lo, int hi) {
   const int stored = Prefs().GetInt(key, fallback);
   const int value = std::clamp(stored, lo, hi);
-  if (value != stored)
+  if (value != stored) {
     eng::Log::Warning(std::string("stored \"") + key + "\" is " + std::to_string(stored) + ", outside " +
-                   std::to_string(lo) + " to " + std::to_string(hi) + ": using " + std::to_string(value));
+                      std::to_string(lo) + " to " + std::to_string(hi) + ": using " + std::to_string(value));
+    Prefs().SetInt(key, value);  // mended in the store, so the warning comes once
+  }
   return value;
 }
 

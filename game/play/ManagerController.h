@@ -61,7 +61,8 @@ class ManagerController final : public eng::Component {
 };
 
 /// A stored number that must lie in [lo, hi] (a world, a level, a highest level reached): a value
-/// outside, from a damaged or edited file, is clamped with one warning naming the key.
+/// outside, from a damaged or edited file, is clamped with one warning naming the key, and the
+/// clamped value is stored in its place.
 int ReadStoredInt(const char* key, int fallback, int lo, int hi);
 
 }  // namespace lumbro

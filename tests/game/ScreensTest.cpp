@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -197,9 +198,12 @@ TEST_F(Screens, DamagedStoredProgressIsClampedToTheSeries) {
   prefs().SetInt("CLevel", -3);
   prefs().SetInt("maxTrollPlayed", 5000);
   Rebuild();
+  eng::LogCapture log;
   world.manager->LoadInfor();
   EXPECT_EQ(world.map->Map, 8);
   EXPECT_EQ(world.map->Level, 1);
+  world.manager->LoadInfor();
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 2) << "one warning for each damaged value, not one per read";
   ASSERT_TRUE(Pages().ShowPage("TrollLevelPage", true));
   Frames(2);
   for (int n = 1; n <= 5; ++n) {
