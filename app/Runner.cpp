@@ -61,6 +61,7 @@ void StartLevel(const Options& o, GameWorld& w) {
       map.Level = o.level > 0 ? o.level : 1;
     }
   }
+  if (w.page) w.page->ApplyModeCaptions();
   map.MapFileOverride = o.mapPath;
   map.Play();
   map.MapFileOverride.clear();

@@ -88,11 +88,15 @@ void GamePage::ShowPage() {
   Show(PausePopup, false);
   Show(CompletePopop, false);
   BasePage::ShowPage();
+  ApplyModeCaptions();
+  UpdateInfor();
+}
+
+void GamePage::ApplyModeCaptions() {
   if (const ModeLabels* labels = LabelsOfMode(Mode())) {
     if (ButtonHomeObj) ChangeButtonText(*ButtonHomeObj, labels->homeCaption);
     if (NewGameObj) ChangeButtonText(*NewGameObj, labels->newGameCaption);
   }
-  UpdateInfor();
 }
 
 void GamePage::ButtonPauseClick() {

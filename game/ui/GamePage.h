@@ -59,6 +59,9 @@ class GamePage final : public BasePage {
   void SetTextMap(int map, int level);
 
   void ShowPage() override;
+  /// The end panel's home and new-game captions of the current mode (a show sets them; a level
+  /// started straight from the command line sets them here).
+  void ApplyModeCaptions();
   void UpdateInfor();
   void ShowInfor() { UpdateInfor(); }
 
