@@ -208,6 +208,21 @@ TEST(Scene, DestroyDuringUpdateIsDeferredAndSafe) {
   EXPECT_NE(std::find(log.begin(), log.end(), "b:OnDestroy"), log.end());
 }
 
+// Destroying a tree first disables it top-down while every object is whole (a page resets the
+// buttons below it as it goes away), then destroys children before parents.
+TEST(Scene, DestroyingATreeDisablesItWholeBeforeDestroyingChildrenFirst) {
+  std::vector<std::string> log;
+  Scene scene;
+  GameObject& a = scene.CreateObject("a");
+  a.AddComponent<Recorder>(&log, "a");
+  scene.CreateObject("b", &a.transform()).AddComponent<Recorder>(&log, "b");
+  scene.Tick(kFrame);
+  log.clear();
+  scene.Destroy(a);
+  const std::vector<std::string> want = {"a:OnDisable", "b:OnDisable", "b:OnDestroy", "a:OnDestroy"};
+  EXPECT_EQ(log, want);
+}
+
 TEST(SmoothDamp, ApproachesWithoutOvershootAndHoldsWhenPaused) {
   Vec3 pos{0, 0, 0}, vel{};
   const Vec3 target{10, -4, -10};
