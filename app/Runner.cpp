@@ -73,12 +73,6 @@ void Draw(eng::Graphics& g, eng::Scene& scene, GameWorld& w) {
   if (w.pages) w.pages->Draw(g);
 }
 
-// A player who leaves the window finds the game paused when he comes back.
-void PauseForLostFocus(GameWorld& w) {
-  if (!w.page || !w.pages || w.pages->CurrentName() != "GamePage") return;
-  if (w.hero && w.hero->IsPlaying && w.hero->gameObject().ActiveInHierarchy()) w.page->ButtonPauseClick();
-}
-
 }  // namespace
 
 std::string AssetRoot() {
@@ -166,7 +160,7 @@ int RunGame(const Options& o) {
       if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           focused = false;
-          PauseForLostFocus(w);
+          if (w.pages) w.pages->OnApplicationPause();
         }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
       }

@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Canvas.h"
+#include "game/hero/PlayerController.h"
 #include "game/ui/BasePage.h"
+#include "game/ui/GamePage.h"
 #include "game/ui/SoundController.h"
 
 namespace lumbro {
@@ -70,6 +72,12 @@ bool PageManager::Back() {
   for (const char* name : kOrder)
     if (Tap(name)) return true;
   return false;
+}
+
+void PageManager::OnApplicationPause() {
+  auto* game = dynamic_cast<GamePage*>(CurPage);
+  PlayerController* hero = PlayerController::Instance;
+  if (game && hero && hero->IsPlaying && hero->gameObject().ActiveInHierarchy()) game->ButtonPauseClick();
 }
 
 bool PageManager::Tap(std::string_view name, std::string* why) { return canvas && canvas->Tap(name, why); }

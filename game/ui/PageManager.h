@@ -46,6 +46,9 @@ class PageManager final : public eng::Component {
   /// What the back key does on the screen shown: press the back, pause, resume, cancel or home
   /// button that is on top. False when there is none.
   bool Back();
+  /// The game went to the background (the window lost focus, the phone switched apps): a level in
+  /// play is paused, so the player comes back to the pause panel, not to a lost life.
+  void OnApplicationPause();
   /// Taps a UI object by name, as a finger would.
   bool Tap(std::string_view name, std::string* why = nullptr);
   void Draw(eng::Graphics& graphics);

@@ -318,6 +318,20 @@ TEST_F(Screens, PauseFreezesThePlayAndResumeOrHomeLeaveIt) {
   EXPECT_FALSE(Hero().gameObject().ActiveSelf());
 }
 
+TEST_F(Screens, LeavingTheWindowPausesALevelInPlayOnly) {
+  Pages().OnApplicationPause();
+  EXPECT_EQ(scene().time().timeScale, 1.f) << "nothing to pause on the title page";
+  ASSERT_TRUE(Pages().ShowPage("GamePage", true));
+  Frames(kPageChange);
+  world.map->Mode = kModeClassic;
+  world.map->Map = world.map->Level = 1;
+  world.map->Play();
+  Settle();
+  Pages().OnApplicationPause();
+  EXPECT_TRUE(Shown(Game().PausePopup));
+  EXPECT_EQ(scene().time().timeScale, 0.f);
+}
+
 TEST_F(Screens, NoPauseWhileTheHeroDies) {
   ASSERT_TRUE(Pages().ShowPage("GamePage", true));
   Frames(kPageChange);
