@@ -84,8 +84,8 @@ class GamePage final : public BasePage {
   eng::Transform* ScoreTextTransform() const;
   eng::Transform* CoinTextTransform() const;
 
-  /// Pointer input and drawing of the shared canvas (the runner goes through the page manager
-  /// when there is one; these serve scenes without menus).
+  /// Pointer input and drawing of the shared canvas, for callers that only play levels (the
+  /// automated player, the benchmarks); the game's loop goes through the page manager.
   void HandlePointers(const std::vector<eng::PointerEvent>& pointers, int width, int height);
   void Tap(std::string_view buttonName);
   void DrawUi(eng::Graphics& graphics);

@@ -67,6 +67,16 @@ class Screens : public GameFixture {
     world.map->Map = map;
     world.map->Level = level;
   }
+  /// The game page shown and level 1 of the mode (world 1 in classic) being played.
+  void PlayOnGamePage(int mode, int level) {
+    ASSERT_TRUE(Pages().ShowPage("GamePage", true));
+    Frames(kPageChange);
+    world.map->Mode = mode;
+    world.map->Map = 1;
+    world.map->Level = level;
+    world.map->Play();
+    Settle();
+  }
   /// From the title to the mode page, with its buttons open.
   void ToModePage() {
     ASSERT_TRUE(Click("ButtonPlay", kEffect + kPageChange));
@@ -131,12 +141,7 @@ TEST_F(Screens, SoundTogglesOnTheTitleAndThePausePanel) {
   EXPECT_EQ(sound.SoundButton->sprite, sound.OffSoundSprite);
   EXPECT_EQ(sound.SoundPauseButton->sprite, sound.OffSoundSprite) << "the pause panel's shows the same";
   Frames(61);  // past the window of quick presses
-  ASSERT_TRUE(Pages().ShowPage("GamePage", true));
-  Frames(kPageChange);
-  world.map->Mode = kModeClassic;
-  world.map->Map = world.map->Level = 1;
-  world.map->Play();
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PlayOnGamePage(kModeClassic, 1));
   ASSERT_TRUE(Click("ButtonPause"));
   ASSERT_TRUE(Click("SoundPauseButton")) << "works while the game is frozen";
   EXPECT_TRUE(sound.IsSoundOn);
@@ -284,12 +289,7 @@ TEST_F(Screens, ALevelThatCannotBeBuiltOffersTheWayHome) {
 // ---------------------------------------------------------------- pause
 
 TEST_F(Screens, PauseFreezesThePlayAndResumeOrHomeLeaveIt) {
-  ASSERT_TRUE(Pages().ShowPage("GamePage", true));
-  Frames(kPageChange);
-  world.map->Mode = kModeTroll;
-  world.map->Level = 1;
-  world.map->Play();
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PlayOnGamePage(kModeTroll, 1));
   RouteKeysToUi();
   Press(eng::Key::Escape);
   Frames(kEffect);
@@ -321,24 +321,14 @@ TEST_F(Screens, PauseFreezesThePlayAndResumeOrHomeLeaveIt) {
 TEST_F(Screens, LeavingTheWindowPausesALevelInPlayOnly) {
   Pages().OnApplicationPause();
   EXPECT_EQ(scene().time().timeScale, 1.f) << "nothing to pause on the title page";
-  ASSERT_TRUE(Pages().ShowPage("GamePage", true));
-  Frames(kPageChange);
-  world.map->Mode = kModeClassic;
-  world.map->Map = world.map->Level = 1;
-  world.map->Play();
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PlayOnGamePage(kModeClassic, 1));
   Pages().OnApplicationPause();
   EXPECT_TRUE(Shown(Game().PausePopup));
   EXPECT_EQ(scene().time().timeScale, 0.f);
 }
 
 TEST_F(Screens, NoPauseWhileTheHeroDies) {
-  ASSERT_TRUE(Pages().ShowPage("GamePage", true));
-  Frames(kPageChange);
-  world.map->Mode = kModeClassic;
-  world.map->Map = world.map->Level = 1;
-  world.map->Play();
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PlayOnGamePage(kModeClassic, 1));
   Hero().Kill();
   Game().ButtonPauseClick();
   EXPECT_FALSE(Shown(Game().PausePopup));
