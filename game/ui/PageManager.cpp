@@ -38,6 +38,9 @@ bool PageManager::ShowPage(std::string_view pageName, bool /*canBack: kept for t
     eng::Log::Error("no page is named \"" + std::string(pageName) + "\"");
     return false;
   }
+  // The page shown already: fading it out and in again would cancel its own fade-out, and the
+  // change would never end.
+  if (next == CurPage) return false;
   isChanging = true;
   if (CurPage) CurPage->HidePage();
   CurPage = next;

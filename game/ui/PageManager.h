@@ -33,8 +33,8 @@ class PageManager final : public eng::Component {
   void Start() override;
   void OnDestroy() override;
 
-  /// Starts a change to the named page; false (nothing happens) while another change runs, or
-  /// when no page has that name.
+  /// Starts a change to the named page; false (nothing happens) while another change runs, when
+  /// no page has that name, or when it is the page shown.
   bool ShowPage(std::string_view pageName, bool canBack);
   void OnButtonBackClick();
   /// Name of the current page ("" if none).

@@ -156,6 +156,8 @@ TEST_F(Screens, ASecondChangeDuringTheFadeIsRefused) {
   EXPECT_EQ(Page(), "ModePage");
   Frames(kPageChange);
   EXPECT_FALSE(Pages().isChanging);
+  EXPECT_FALSE(Pages().ShowPage("ModePage", true)) << "the page shown already";
+  EXPECT_FALSE(Pages().isChanging);
   EXPECT_TRUE(Pages().ShowPage("HomePage", true));
   EXPECT_FALSE(Pages().ShowPage("NoSuchPage", true)) << "while changing";
 }
