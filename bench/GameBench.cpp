@@ -24,7 +24,7 @@
 #include "game/enemies/BossScripts.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
-#include "game/ui/GamePage.h"
+#include "game/ui/PageManager.h"
 
 // Every allocation of the process is counted, so a frame can show it allocates nothing.
 // GCC 12 takes free() in a replaced operator delete for a mismatch with new; it is the pair by design.
@@ -310,7 +310,7 @@ void BM_DrawFrame(benchmark::State& state) {
   for (auto _ : state) {
     graphics->Clear(game.world.camera->backgroundColor);
     if (renderer) renderer->Draw(*graphics, *game.world.camera);
-    if (game.world.page) game.world.page->DrawUi(*graphics);
+    if (game.world.pages) game.world.pages->Draw(*graphics);
   }
   if (renderer) state.counters["drawn"] = static_cast<double>(renderer->LastDrawCount());
 }

@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/UIText.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameTypes.h"
@@ -78,8 +77,6 @@ const ModeLabels* LabelsOfMode(int mode) {
 void GamePage::HidePausePopup() {
   if (PausePopup && PausePopup->ActiveSelf()) PausePopup->SetActive(false);
 }
-
-bool GamePage::IsPaused() const { return PausePopup && PausePopup->ActiveInHierarchy(); }
 
 // ---------------------------------------------------------------- showing and pausing
 
@@ -246,20 +243,6 @@ void GamePage::ButtonHome() {
   const ModeLabels* labels = LabelsOfMode(Mode());
   if (!labels || !PageManager::Instance || !PageManager::Instance->ShowPage(labels->homePage, true)) return;
   if (PlayerController::Instance) PlayerController::Instance->ResetPlayer(false);
-}
-
-// ---------------------------------------------------------------- canvas
-
-void GamePage::HandlePointers(const std::vector<eng::PointerEvent>& pointers, int width, int height) {
-  if (PageCanvas) PageCanvas->HandlePointers(pointers, width, height);
-}
-
-void GamePage::Tap(std::string_view buttonName) {
-  if (PageCanvas) PageCanvas->Tap(buttonName);
-}
-
-void GamePage::DrawUi(eng::Graphics& graphics) {
-  if (PageCanvas) PageCanvas->Draw(graphics);
 }
 
 void ChangeButtonText(eng::GameObject& button, std::string_view text) {

@@ -12,9 +12,7 @@
 namespace eng {
 class Canvas;
 class GameObject;
-class Graphics;
 class UIText;
-struct PointerEvent;
 }  // namespace eng
 
 namespace lumbro {
@@ -79,16 +77,9 @@ class GamePage final : public BasePage {
   void ButtonHome();
 
   void HidePausePopup();
-  /// The play is frozen under the pause panel.
-  bool IsPaused() const;
   eng::Transform* ScoreTextTransform() const;
   eng::Transform* CoinTextTransform() const;
 
-  /// Pointer input and drawing of the shared canvas, for callers that only play levels (the
-  /// automated player, the benchmarks); the game's loop goes through the page manager.
-  void HandlePointers(const std::vector<eng::PointerEvent>& pointers, int width, int height);
-  void Tap(std::string_view buttonName);
-  void DrawUi(eng::Graphics& graphics);
 
  private:
   eng::Co GameoverBanner();

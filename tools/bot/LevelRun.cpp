@@ -14,7 +14,7 @@
 #include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
-#include "game/ui/GamePage.h"
+#include "game/ui/PageManager.h"
 
 namespace lumbro::bot {
 namespace {
@@ -96,7 +96,8 @@ void LevelRun::Step(uint8_t keys) {
 void LevelRun::StepRaw() { Tick(); }
 
 void LevelRun::Tick() {
-  if (m_world->page) m_world->page->HandlePointers(m_input.Pointers(), kWidth, kHeight);
+  // Pointers only: the bot plays with keys, which must not move a menu focus.
+  if (m_world->pages) m_world->pages->HandleInput(nullptr, m_input.Pointers(), kWidth, kHeight);
   m_scene->Tick(kFrameTime);
   for (const std::string& e : GameEvents::Take()) {
     if (e == "complete") m_state.completed = true;
