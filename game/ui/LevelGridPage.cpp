@@ -10,9 +10,6 @@
 
 namespace lumbro {
 
-SelectTrollLevel* SelectTrollLevel::Instance = nullptr;
-SelectOtherLevel* SelectOtherLevel::Instance = nullptr;
-
 namespace {
 LevelItem* ItemAt(eng::Transform* container, int index) {
   if (!container || index < 0 || index >= container->ChildCount()) return nullptr;
@@ -55,17 +52,5 @@ void LevelGridPage::Raise(LevelGridPage* page, const char* key, int level) {
   if (page)
     if (LevelItem* item = ItemAt(page->PannelContain, level - 1)) item->Init(level, true);
 }
-
-void SelectTrollLevel::Awake() { Instance = this; }
-void SelectTrollLevel::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-void SelectTrollLevel::UpdateMaxLevelPlayed(int level) { Raise(Instance, MaxOtherPlayed, level); }
-
-void SelectOtherLevel::Awake() { Instance = this; }
-void SelectOtherLevel::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-void SelectOtherLevel::UpdateMaxLevelPlayed(int level) { Raise(Instance, MaxOtherPlayed, level); }
 
 }  // namespace lumbro

@@ -37,34 +37,33 @@ class LevelGridPage : public BasePage {
   int m_screen = 0;
 };
 
-class SelectTrollLevel final : public LevelGridPage {
+/// What each grid has of its own: the instance, the preference key and the level count.
+template <class Self>
+class LevelGridOf : public LevelGridPage {
  public:
-  static SelectTrollLevel* Instance;
-  static constexpr const char* MaxOtherPlayed = "maxTrollPlayed";
-  static constexpr int kLevels = 5;
+  static inline Self* Instance = nullptr;
 
-  void Awake() override;
-  void OnDestroy() override;
-  /// Raises the highest open troll level to level; never lowers it.
-  static void UpdateMaxLevelPlayed(int level);
+  void Awake() override { Instance = static_cast<Self*>(this); }
+  void OnDestroy() override {
+    if (Instance == this) Instance = nullptr;
+  }
+  /// Raises the highest open level of this series to level; never lowers it.
+  static void UpdateMaxLevelPlayed(int level) { Raise(Instance, Self::MaxOtherPlayed, level); }
 
  protected:
-  const char* Key() const override { return MaxOtherPlayed; }
+  const char* Key() const override { return Self::MaxOtherPlayed; }
 };
 
-class SelectOtherLevel final : public LevelGridPage {
+class SelectTrollLevel final : public LevelGridOf<SelectTrollLevel> {
  public:
-  static SelectOtherLevel* Instance;
+  static constexpr const char* MaxOtherPlayed = "maxTrollPlayed";
+  static constexpr int kLevels = 5;
+};
+
+class SelectOtherLevel final : public LevelGridOf<SelectOtherLevel> {
+ public:
   static constexpr const char* MaxOtherPlayed = "maxOtherPlayed";
   static constexpr int kLevels = 80;
-
-  void Awake() override;
-  void OnDestroy() override;
-  /// Raises the highest open other-maps level to level; never lowers it.
-  static void UpdateMaxLevelPlayed(int level);
-
- protected:
-  const char* Key() const override { return MaxOtherPlayed; }
 };
 
 }  // namespace lumbro
