@@ -72,22 +72,6 @@ void ButtonColorChange::OnPointerClick() {
   });
 }
 
-void ButtonMoveDown::OnPointerClick() {
-  if (BeginEffect()) Nudge({0, -Leng});
-}
-
-void ButtonMoveLeft::OnPointerClick() {
-  if (BeginEffect()) Nudge({-Leng, 0});
-}
-
-void ButtonMoveRight::OnPointerClick() {
-  if (BeginEffect()) Nudge({Leng, 0});
-}
-
-void ButtonMoveUp::OnPointerClick() {
-  if (BeginEffect()) Nudge({0, Leng});
-}
-
 void ButtonScaleIn::OnPointerClick() {
   if (BeginEffect()) Pulse({0.95f, 0.95f, 0.95f});
 }

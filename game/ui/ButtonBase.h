@@ -72,34 +72,20 @@ class ButtonColorChange final : public ButtonBase {
   void OnPointerClick() override;
 };
 
-/// Dips the button by Leng.
-class ButtonMoveDown final : public ButtonBase {
+/// Nudges the button by Leng along (DX, DY) and back, then fires OnClick. The left-nudging kind
+/// fires too, like its sisters: a button that re-armed without firing would swallow every tap.
+template <int DX, int DY>
+class ButtonMove final : public ButtonBase {
  public:
   float Leng = 10;  ///< reference px
-  void OnPointerClick() override;
+  void OnPointerClick() override {
+    if (BeginEffect()) Nudge({static_cast<float>(DX) * Leng, static_cast<float>(DY) * Leng});
+  }
 };
-
-/// Nudges the button left by Leng, then fires OnClick like its sisters: a left-nudging button
-/// that re-armed without firing would swallow every tap.
-class ButtonMoveLeft final : public ButtonBase {
- public:
-  float Leng = 10;  ///< reference px
-  void OnPointerClick() override;
-};
-
-/// Nudges the button right by Leng.
-class ButtonMoveRight final : public ButtonBase {
- public:
-  float Leng = 10;  ///< reference px
-  void OnPointerClick() override;
-};
-
-/// Lifts the button by Leng.
-class ButtonMoveUp final : public ButtonBase {
- public:
-  float Leng = 10;  ///< reference px
-  void OnPointerClick() override;
-};
+using ButtonMoveDown = ButtonMove<0, -1>;   ///< dips
+using ButtonMoveLeft = ButtonMove<-1, 0>;
+using ButtonMoveRight = ButtonMove<1, 0>;
+using ButtonMoveUp = ButtonMove<0, 1>;      ///< lifts
 
 /// Shrinks the button to 0.95 and back.
 class ButtonScaleIn final : public ButtonBase {
