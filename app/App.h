@@ -3,4 +3,4 @@
 namespace lumbro {
 /// Parses the command line and runs the game (windowed or headless). Returns the exit status.
 int RunApp(int argc, char** argv);
-}
+}  // namespace lumbro

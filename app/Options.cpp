@@ -45,46 +45,65 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       return true;
     };
     std::string_view v;
-    if (arg == "--windowed") o.fullscreen = false;
-    else if (arg == "--fullscreen") o.fullscreen = true;
-    else if (arg == "--headless") o.headless = true;
-    else if (arg == "--trace") o.trace = true;
-    else if (arg == "--dump-state") o.dumpState = true;
-    else if (arg == "--dump-level") o.dumpLevel = true;
-    else if (arg == "--help" || arg == "-h") o.help = true;
-    else if (arg == "--version") o.version = true;
-    else if (arg == "--userdir") { if (!value(v)) return std::nullopt; o.userDir = v; }
-    else if (arg == "--map") { if (!value(v)) return std::nullopt; o.mapPath = v; }
-    else if (arg == "--input") { if (!value(v)) return std::nullopt; o.inputFile = v; }
-    else if (arg == "--screenshot") { if (!value(v)) return std::nullopt; o.screenshot = v; }
-    else if (arg == "--mode") {
+    if (arg == "--windowed")
+      o.fullscreen = false;
+    else if (arg == "--fullscreen")
+      o.fullscreen = true;
+    else if (arg == "--headless")
+      o.headless = true;
+    else if (arg == "--trace")
+      o.trace = true;
+    else if (arg == "--dump-state")
+      o.dumpState = true;
+    else if (arg == "--dump-level")
+      o.dumpLevel = true;
+    else if (arg == "--help" || arg == "-h")
+      o.help = true;
+    else if (arg == "--version")
+      o.version = true;
+    else if (arg == "--userdir") {
+      if (!value(v)) return std::nullopt;
+      o.userDir = v;
+    } else if (arg == "--map") {
+      if (!value(v)) return std::nullopt;
+      o.mapPath = v;
+    } else if (arg == "--input") {
+      if (!value(v)) return std::nullopt;
+      o.inputFile = v;
+    } else if (arg == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      o.screenshot = v;
+    } else if (arg == "--mode") {
       if (!value(v)) return std::nullopt;
       if (v != "classic" && v != "troll") {
         error = "--mode must be classic or troll, not '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.mode = v;
-    }
-    else if (arg == "--size") {
+    } else if (arg == "--size") {
       if (!value(v)) return std::nullopt;
       const size_t x = v.find('x');
       int w = 0, h = 0;
-      if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 320 ||
-          h < 240 || w > 7680 || h > 4320) {
+      if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+          w < 320 || h < 240 || w > 7680 || h > 4320) {
         error = "--size needs WIDTHxHEIGHT from 320x240 to 7680x4320, not '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.width = w;
       o.height = h;
-    }
-    else if (arg == "--world") { if (!number(o.world, 1, 8)) return std::nullopt; }
-    else if (arg == "--level") { if (!number(o.level, 1, 99)) return std::nullopt; }
-    else if (arg == "--frames") { if (!number(o.frames, 0, 100000000)) return std::nullopt; }
-    else if (arg == "--seed") {
+    } else if (arg == "--world") {
+      if (!number(o.world, 1, 8)) return std::nullopt;
+    } else if (arg == "--level") {
+      if (!number(o.level, 1, 99)) return std::nullopt;
+    } else if (arg == "--frames") {
+      if (!number(o.frames, 0, 100000000)) return std::nullopt;
+    } else if (arg == "--seed") {
       if (!value(v)) return std::nullopt;
-      if (!ParseNumber(v, o.seed)) { error = "--seed needs a whole number, not '" + std::string(v) + "'"; return std::nullopt; }
-    }
-    else {
+      if (!ParseNumber(v, o.seed)) {
+        error = "--seed needs a whole number, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+    } else {
       error = "unknown argument '" + std::string(arg) + "'";
       return std::nullopt;
     }

@@ -8,12 +8,12 @@ namespace lumbro {
 struct Options {
   bool fullscreen = false;
   bool headless = false;
-  std::string userDir;           ///< empty: the platform's data folder
-  std::string mode;              ///< "classic" or "troll"; empty: none given
-  int world = 0, level = 0;      ///< 0: not given
-  std::string mapPath;           ///< a designer's map file
+  std::string userDir;             ///< empty: the platform's data folder
+  std::string mode;                ///< "classic" or "troll"; empty: none given
+  int world = 0, level = 0;        ///< 0: not given
+  std::string mapPath;             ///< a designer's map file
   int width = 1280, height = 720;  ///< window (or offscreen picture) size in pixels
-  long frames = -1;              ///< stop after this many frames; -1: run until closed
+  long frames = -1;                ///< stop after this many frames; -1: run until closed
   std::string inputFile;
   unsigned long long seed = 1;
   bool trace = false, dumpState = false, dumpLevel = false;

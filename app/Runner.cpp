@@ -109,16 +109,18 @@ int RunGame(const Options& o) {
   eng::Input input;
   eng::Input::SetInstance(&input);
   // A scripted or headless run never opens a browser, even under a virtual display.
-  if (headless || script) eng::SetUrlOpener([](std::string_view url) {
-    eng::Log::Info("would open " + std::string(url));
-    return false;
-  });
+  if (headless || script)
+    eng::SetUrlOpener([](std::string_view url) {
+      eng::Log::Info("would open " + std::string(url));
+      return false;
+    });
 
   int width = o.width, height = o.height;
   if (headless) {
     platform.graphics = eng::Graphics::Offscreen(width, height);
   } else {
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (o.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     platform.window = SDL_CreateWindow("Lumbro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!platform.window) {
       std::fprintf(stderr, "lumbro: cannot open a window: %s\n", SDL_GetError());
@@ -185,7 +187,8 @@ int RunGame(const Options& o) {
       if (script)
         for (const std::string& name : script->Clicks()) {
           std::string why;
-          if (!w.pages->Tap(name, &why)) std::fprintf(stderr, "lumbro: frame %ld: cannot click %s: %s\n", frame, name.c_str(), why.c_str());
+          if (!w.pages->Tap(name, &why))
+            std::fprintf(stderr, "lumbro: frame %ld: cannot click %s: %s\n", frame, name.c_str(), why.c_str());
         }
       w.pages->HandleInput(&input, input.Pointers(), width, height);
     }

@@ -13,9 +13,9 @@
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/MonsterBase.h"
-#include "game/level/Pipe.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
+#include "game/level/Pipe.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/PageManager.h"
 
@@ -57,8 +57,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
       case '\n': out += "\\n"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) Appendf(out, "\\u%04x", c);
-        else out.push_back(ch);
+        if (c < 0x20)
+          Appendf(out, "\\u%04x", c);
+        else
+          out.push_back(ch);
     }
   }
   out.push_back('"');
@@ -67,26 +69,36 @@ void AppendJsonString(std::string& out, std::string_view text) {
 void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span<const std::string> events) {
   const GameMap* map = w.map;
   const ManagerController* mc = w.manager;
-  Appendf(out, "{\"frame\":%ld,\"mode\":%d,\"world\":%d,\"level\":%d,\"time\":%d,\"coins\":%d,\"score\":%d,\"lives\":%d",
+  Appendf(out,
+          "{\"frame\":%ld,\"mode\":%d,\"world\":%d,\"level\":%d,\"time\":%d,\"coins\":%d,\"score\":%d,\"lives\":%d",
           frame, map ? map->Mode : 0, map ? map->Map : 0, map ? map->Level : 0, mc ? mc->TimePlay : 0,
           mc ? mc->Coin : 0, mc ? mc->Score : 0, mc ? mc->Live : 0);
   if (const PlayerController* hero = w.hero) {
     const eng::Vec3 p = hero->PlayerTransform->Position();
     const eng::Vec2 v = hero->PlayerRigid->Velocity();
-    out += ",\"hero\":{\"x\":"; AppendNumber(out, p.x);
-    out += ",\"y\":"; AppendNumber(out, p.y);
-    out += ",\"vx\":"; AppendNumber(out, v.x);
-    out += ",\"vy\":"; AppendNumber(out, v.y);
-    out += ",\"speed\":"; AppendNumber(out, hero->_curSpeed);
-    Appendf(out, ",\"grounded\":%s,\"playing\":%s,\"big\":%s,\"fire\":%s,\"protected\":%s,\"immortal\":%s,\"active\":%s}",
+    out += ",\"hero\":{\"x\":";
+    AppendNumber(out, p.x);
+    out += ",\"y\":";
+    AppendNumber(out, p.y);
+    out += ",\"vx\":";
+    AppendNumber(out, v.x);
+    out += ",\"vy\":";
+    AppendNumber(out, v.y);
+    out += ",\"speed\":";
+    AppendNumber(out, hero->_curSpeed);
+    Appendf(out,
+            ",\"grounded\":%s,\"playing\":%s,\"big\":%s,\"fire\":%s,\"protected\":%s,\"immortal\":%s,\"active\":%s}",
             Bool(hero->_isGrounded), Bool(hero->IsPlaying), Bool(hero->IsBig), Bool(hero->CanAttack),
             Bool(hero->IsProteced), Bool(hero->IsImmortal), Bool(hero->gameObject().ActiveInHierarchy()));
   }
   if (w.camera) {
     const eng::Vec3 c = w.camera->transform().Position();
-    out += ",\"camera\":{\"x\":"; AppendNumber(out, c.x);
-    out += ",\"y\":"; AppendNumber(out, c.y);
-    out += ",\"halfWidth\":"; AppendNumber(out, w.camera->HalfWidth());
+    out += ",\"camera\":{\"x\":";
+    AppendNumber(out, c.x);
+    out += ",\"y\":";
+    AppendNumber(out, c.y);
+    out += ",\"halfWidth\":";
+    AppendNumber(out, w.camera->HalfWidth());
     out += "}";
   }
   Appendf(out, ",\"monsters\":%d", CountMonsters(w));
@@ -134,9 +146,12 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
     AppendJsonString(out, go.Tag());
     out += ",\"layer\":";
     AppendJsonString(out, eng::LayerMask::LayerToName(go.Layer()));
-    out += ",\"x\":"; AppendNumber(out, p.x);
-    out += ",\"y\":"; AppendNumber(out, p.y);
-    out += ",\"z\":"; AppendNumber(out, p.z);
+    out += ",\"x\":";
+    AppendNumber(out, p.x);
+    out += ",\"y\":";
+    AppendNumber(out, p.y);
+    out += ",\"z\":";
+    AppendNumber(out, p.z);
     Appendf(out, ",\"order\":%d,\"active\":%s", order, Bool(go.ActiveInHierarchy()));
     if (const auto* poly = go.GetComponent<eng::PolygonCollider2D>()) {
       out += ",\"points\":[";
@@ -144,7 +159,11 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
       for (const eng::Vec2& pt : poly->Points()) {
         if (!first) out += ",";
         first = false;
-        out += "["; AppendNumber(out, pt.x); out += ","; AppendNumber(out, pt.y); out += "]";
+        out += "[";
+        AppendNumber(out, pt.x);
+        out += ",";
+        AppendNumber(out, pt.y);
+        out += "]";
       }
       out += "]";
     }

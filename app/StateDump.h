@@ -3,7 +3,9 @@
 #include <span>
 #include <string>
 
-namespace eng { class Scene; }
+namespace eng {
+class Scene;
+}
 
 namespace lumbro {
 

@@ -61,24 +61,35 @@ std::string GeneratedMap(int w, int h) {
   for (int r = 0; r < h; ++r) {
     for (int c = 0; c < w; ++c) {
       const bool first = r == 0 && c == 0;
-      if (!first) { bg += ','; map += ','; item += ','; monster += ','; }
+      if (!first) {
+        bg += ',';
+        map += ',';
+        item += ',';
+        monster += ',';
+      }
       const bool ground = r >= h - 2 || (r % 10 == 9 && (c / 7) % 2 == 0);
       map += ground ? (r == h - 2 || r % 10 == 9 ? "1" : "2") : (c % 13 == 0 && r % 10 == 5 ? "3" : "0");
       bg += (r % 10 < 3 && (c + r) % 9 < 3) ? "23" : ((r % 10 == 8 && c % 11 < 3) ? "35" : "0");
-      item += (r == h - 3 && c == 3) ? "45" : ((r % 10 == 6 && c % 17 == 0) ? "5" : ((r % 10 == 6 && c % 17 == 1) ? "7" : "0"));
+      item += (r == h - 3 && c == 3)
+                  ? "45"
+                  : ((r % 10 == 6 && c % 17 == 0) ? "5" : ((r % 10 == 6 && c % 17 == 1) ? "7" : "0"));
       monster += (r % 10 == 8 && c % 29 == 0) ? "19" : "0";
     }
     for (int c = 0; c < w;) {
       const bool ground = r >= h - 2 || (r % 10 == 9 && (c / 7) % 2 == 0);
       const bool step = !ground && c % 13 == 0 && r % 10 == 5;
-      if (!ground && !step) { ++c; continue; }
+      if (!ground && !step) {
+        ++c;
+        continue;
+      }
       int e = c + 1;
-      if (ground) while (e < w && (r >= h - 2 || (r % 10 == 9 && (e / 7) % 2 == 0))) ++e;
+      if (ground)
+        while (e < w && (r >= h - 2 || (r % 10 == 9 && (e / 7) % 2 == 0))) ++e;
       if (!objects.empty()) objects += ',';
       const int pw = (e - c) * 56;
-      objects += "{\"id\":" + std::to_string(id++) + ",\"x\":" + std::to_string(c * 56) + ",\"y\":" + std::to_string(r * 56) +
-                 ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(pw) + ",\"y\":0},{\"x\":" + std::to_string(pw) +
-                 ",\"y\":56},{\"x\":0,\"y\":56}]}";
+      objects += "{\"id\":" + std::to_string(id++) + ",\"x\":" + std::to_string(c * 56) +
+                 ",\"y\":" + std::to_string(r * 56) + ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(pw) +
+                 ",\"y\":0},{\"x\":" + std::to_string(pw) + ",\"y\":56},{\"x\":0,\"y\":56}]}";
       c = e;
     }
   }
@@ -130,12 +141,18 @@ std::string BoxesMap(int w) {
   std::string map, item, objects;
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) {
-      if (r || c) { map += ','; item += ','; }
+      if (r || c) {
+        map += ',';
+        item += ',';
+      }
       map += r >= 13 ? (r == 13 ? "1" : "2") : "0";
       const char* n = "0";
-      if (r == 12 && c == 3) n = "45";
-      else if (r == 9 && c > 8 && c % 3 == 0) n = (c % 9 == 0) ? "38" : ((c % 9 == 3) ? "5" : "7");
-      else if (r == 11 && c > 8 && c % 3 == 1) n = "26";
+      if (r == 12 && c == 3)
+        n = "45";
+      else if (r == 9 && c > 8 && c % 3 == 0)
+        n = (c % 9 == 0) ? "38" : ((c % 9 == 3) ? "5" : "7");
+      else if (r == 11 && c > 8 && c % 3 == 1)
+        n = "26";
       item += n;
     }
   objects = "{\"id\":1,\"x\":0,\"y\":728,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(w * 56) +
@@ -156,12 +173,18 @@ std::string CrowdMap() {
   int placed = 0;
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) {
-      if (r || c) { map += ','; item += ','; monster += ','; }
+      if (r || c) {
+        map += ',';
+        item += ',';
+        monster += ',';
+      }
       const bool ground = r >= 16 || r == 4 || (c == 48 && r >= 1 && r < 4);
       map += ground ? "1" : "0";
       const char* n = "0";
-      if (r == 3 && c == 2) n = "45";
-      else if (r >= 13 && r <= 15 && (c == 2 || c == 40)) n = "41";  // the arena's limits, taller than a hop
+      if (r == 3 && c == 2)
+        n = "45";
+      else if (r >= 13 && r <= 15 && (c == 2 || c == 40))
+        n = "41";  // the arena's limits, taller than a hop
       item += n;
       std::string m = "0";
       if (r >= 13 && r <= 15 && c >= 5 && c <= 31 && c % 2 == 1 && placed < 40) {
@@ -174,9 +197,11 @@ std::string CrowdMap() {
     }
   auto box = [&](int id, int c, int r, int cw, int rh) {
     if (!objects.empty()) objects += ',';
-    objects += "{\"id\":" + std::to_string(id) + ",\"x\":" + std::to_string(c * 56) + ",\"y\":" + std::to_string(r * 56) +
-               ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(cw * 56) + ",\"y\":0},{\"x\":" +
-               std::to_string(cw * 56) + ",\"y\":" + std::to_string(rh * 56) + "},{\"x\":0,\"y\":" + std::to_string(rh * 56) + "}]}";
+    objects += "{\"id\":" + std::to_string(id) + ",\"x\":" + std::to_string(c * 56) +
+               ",\"y\":" + std::to_string(r * 56) +
+               ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(cw * 56) +
+               ",\"y\":0},{\"x\":" + std::to_string(cw * 56) + ",\"y\":" + std::to_string(rh * 56) +
+               "},{\"x\":0,\"y\":" + std::to_string(rh * 56) + "}]}";
   };
   box(1, 0, 16, w, 2);
   box(2, 0, 4, w, 1);

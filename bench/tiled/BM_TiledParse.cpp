@@ -65,7 +65,8 @@ class MapWriter final {
   MapWriter& operator=(const MapWriter&) = delete;
 
   std::string Write() {
-    text = "{ \"compressionlevel\":-1,\n \"height\":" + std::to_string(kHeight) + ",\n \"infinite\":false,\n \"layers\":[";
+    text =
+        "{ \"compressionlevel\":-1,\n \"height\":" + std::to_string(kHeight) + ",\n \"infinite\":false,\n \"layers\":[";
     int id = 1;
     const char* tileLayers[] = {"bg", "Map", "Item", "Monster", "Tiles 1", "Tiles 2", "Tiles 3"};
     for (const char* name : tileLayers) TileLayer(name, id++);
@@ -76,11 +77,13 @@ class MapWriter final {
     ObjectLayer("physics", id++, 1000, [this](int i) { Box(i); });
     ObjectLayer("bonus_blocks", id++, 600, [this](int i) { Point(i, "coin"); });
     text.pop_back();  // the last layer's comma
-    text += "],\n \"nextlayerid\":" + std::to_string(id) + ",\n \"orientation\":\"orthogonal\",\n"
+    text += "],\n \"nextlayerid\":" + std::to_string(id) +
+            ",\n \"orientation\":\"orthogonal\",\n"
             " \"tileheight\":56,\n \"tilesets\":[\n        {\n         \"columns\":16,\n         \"firstgid\":1,\n"
             "         \"image\":\"map1.png\",\n         \"name\":\"map1\",\n         \"tilecount\":256,\n"
             "         \"tileheight\":56,\n         \"tilewidth\":56\n        }],\n \"tilewidth\":56,\n"
-            " \"type\":\"map\",\n \"version\":\"1.8\",\n \"width\":" + std::to_string(kWidth) + "\n}";
+            " \"type\":\"map\",\n \"version\":\"1.8\",\n \"width\":" +
+            std::to_string(kWidth) + "\n}";
     return text;
   }
 
@@ -122,18 +125,21 @@ class MapWriter final {
       text += i ? ", \n" : "\n";
       body(i);
     }
-    text += "],\n         \"opacity\":1,\n         \"type\":\"objectgroup\",\n         \"visible\":true,\n"
-            "         \"x\":0,\n         \"y\":0\n        },";
+    text +=
+        "],\n         \"opacity\":1,\n         \"type\":\"objectgroup\",\n         \"visible\":true,\n"
+        "         \"x\":0,\n         \"y\":0\n        },";
   }
 
   // An object's members in Tiled's (alphabetical) order: Begin writes those before the body's,
   // each body member ends with ",\n", End closes with those after.
   void Begin(double x, double y, double w, double h) {
-    text += "                {\n                 \"height\":" + Number(h) + ",\n                 \"id\":" +
-            std::to_string(++objectId) + ",\n                 \"name\":\"\",\n";
-    pendingXywh = ",\n                 \"rotation\":0,\n                 \"type\":\"\",\n                 \"visible\":true,\n"
-                  "                 \"width\":" + Number(w) + ",\n                 \"x\":" + Number(x) +
-                  ",\n                 \"y\":" + Number(y) + "\n                }";
+    text += "                {\n                 \"height\":" + Number(h) +
+            ",\n                 \"id\":" + std::to_string(++objectId) + ",\n                 \"name\":\"\",\n";
+    pendingXywh =
+        ",\n                 \"rotation\":0,\n                 \"type\":\"\",\n                 \"visible\":true,\n"
+        "                 \"width\":" +
+        Number(w) + ",\n                 \"x\":" + Number(x) + ",\n                 \"y\":" + Number(y) +
+        "\n                }";
   }
   void End() {
     text.resize(text.size() - 2);  // the last ",\n"
@@ -144,28 +150,31 @@ class MapWriter final {
     text += "                 \"polygon\":[";
     const int points = 4 + i % 3;
     for (int p = 0; p < points; ++p)
-      text += std::string(p ? "," : "") + "\n                        {\n                         \"x\":" +
-              std::to_string(56 * p) + ",\n                         \"y\":" + std::to_string(p % 2 ? 56 : 0) +
-              "\n                        }";
+      text += std::string(p ? "," : "") +
+              "\n                        {\n                         \"x\":" + std::to_string(56 * p) +
+              ",\n                         \"y\":" + std::to_string(p % 2 ? 56 : 0) + "\n                        }";
     text += "],\n";
     End();
   }
   void Pipe(int i) {
     Begin(112.0 * i, 448, 112, 56);
-    text += "                 \"properties\":[\n                        {\n                         \"name\":\"Level\","
-            "\n                         \"type\":\"int\",\n                         \"value\":" + std::to_string(i % 9) +
-            "\n                        }, \n                        {\n                         \"name\":\"Ngang\","
-            "\n                         \"type\":\"bool\",\n                         \"value\":" + (i % 2 ? "true" : "false") +
-            "\n                        }],\n";
+    text +=
+        "                 \"properties\":[\n                        {\n                         \"name\":\"Level\","
+        "\n                         \"type\":\"int\",\n                         \"value\":" +
+        std::to_string(i % 9) +
+        "\n                        }, \n                        {\n                         \"name\":\"Ngang\","
+        "\n                         \"type\":\"bool\",\n                         \"value\":" +
+        (i % 2 ? "true" : "false") + "\n                        }],\n";
     End();
   }
   void Point(int i, const char* kind) {
     Begin(32.0 * (i % 700) + 0.5 * (i % 2), 32.0 * (i % 40), 0, 0);
     text += "                 \"point\":true,\n";
     if (kind != nullptr && *kind)
-      text += "                 \"properties\":[\n                        {\n                         \"name\":\"1\","
-              "\n                         \"type\":\"string\",\n                         \"value\":\"" + std::string(kind) +
-              "\"\n                        }],\n";
+      text +=
+          "                 \"properties\":[\n                        {\n                         \"name\":\"1\","
+          "\n                         \"type\":\"string\",\n                         \"value\":\"" +
+          std::string(kind) + "\"\n                        }],\n";
     End();
   }
   void Box(int i) {  // other maps' ground
@@ -251,10 +260,14 @@ void ReadObject(const rapidjson::Value& o, eng::tiled::Object& out) {
   for (auto it = o.MemberBegin(); it != o.MemberEnd(); ++it) {
     const std::string_view key(it->name.GetString(), it->name.GetStringLength());
     const rapidjson::Value& v = it->value;
-    if (key == "x") out.x = v.GetDouble();
-    else if (key == "y") out.y = v.GetDouble();
-    else if (key == "width") out.width = v.GetDouble();
-    else if (key == "height") out.height = v.GetDouble();
+    if (key == "x")
+      out.x = v.GetDouble();
+    else if (key == "y")
+      out.y = v.GetDouble();
+    else if (key == "width")
+      out.width = v.GetDouble();
+    else if (key == "height")
+      out.height = v.GetDouble();
     else if (key == "polygon") {
       out.hasPolygon = true;
       for (const rapidjson::Value& p : v.GetArray()) out.polygon.push_back({p["x"].GetInt(), p["y"].GetInt()});
@@ -262,8 +275,8 @@ void ReadObject(const rapidjson::Value& o, eng::tiled::Object& out) {
       for (const rapidjson::Value& p : v.GetArray()) {
         const rapidjson::Value& value = p["value"];
         out.properties.push_back({p["name"].GetString(), value.IsString() ? value.GetString()
-                                                          : value.IsBool() ? (value.GetBool() ? "true" : "false")
-                                                                           : std::to_string(value.GetInt64())});
+                                                         : value.IsBool() ? (value.GetBool() ? "true" : "false")
+                                                                          : std::to_string(value.GetInt64())});
       }
     }
   }
@@ -277,7 +290,8 @@ void ReadLayers(const rapidjson::Value& layers, Map& map) {
     if (auto data = l.FindMember("data"); data != l.MemberEnd()) {
       layer.hasData = true;
       layer.data.reserve(data->value.Size());
-      for (const rapidjson::Value& t : data->value.GetArray()) layer.data.push_back(static_cast<int32_t>(t.GetUint() & 0x0FFFFFFFu));
+      for (const rapidjson::Value& t : data->value.GetArray())
+        layer.data.push_back(static_cast<int32_t>(t.GetUint() & 0x0FFFFFFFu));
     }
     if (auto objects = l.FindMember("objects"); objects != l.MemberEnd()) {
       layer.hasObjects = true;
@@ -325,10 +339,14 @@ void ReadObject(simdjson::dom::object o, eng::tiled::Object& out) {
   for (auto field : o) {
     const std::string_view key = field.key;
     const simdjson::dom::element v = field.value;
-    if (key == "x") out.x = double(v);
-    else if (key == "y") out.y = double(v);
-    else if (key == "width") out.width = double(v);
-    else if (key == "height") out.height = double(v);
+    if (key == "x")
+      out.x = double(v);
+    else if (key == "y")
+      out.y = double(v);
+    else if (key == "width")
+      out.width = double(v);
+    else if (key == "height")
+      out.height = double(v);
     else if (key == "polygon") {
       out.hasPolygon = true;
       for (simdjson::dom::element p : v.get_array())
@@ -337,7 +355,7 @@ void ReadObject(simdjson::dom::object o, eng::tiled::Object& out) {
       for (simdjson::dom::element p : v.get_array()) {
         const simdjson::dom::element value = p["value"];
         std::string text = value.is_string() ? std::string(std::string_view(value))
-                         : value.is_bool()   ? (bool(value) ? "true" : "false")
+                           : value.is_bool() ? (bool(value) ? "true" : "false")
                                              : std::to_string(int64_t(value));
         out.properties.push_back({std::string(std::string_view(p["name"])), std::move(text)});
       }
@@ -411,18 +429,26 @@ void ReadObject(simdjson::ondemand::object o, eng::tiled::Object& out) {
   for (auto field : o) {
     const std::string_view key = field.unescaped_key();
     simdjson::ondemand::value v = field.value();
-    if (key == "x") { out.xText = std::string(v.raw_json_token()); out.x = double(v); }
-    else if (key == "y") { out.yText = std::string(v.raw_json_token()); out.y = double(v); }
-    else if (key == "width") out.width = double(v);
-    else if (key == "height") out.height = double(v);
+    if (key == "x") {
+      out.xText = std::string(v.raw_json_token());
+      out.x = double(v);
+    } else if (key == "y") {
+      out.yText = std::string(v.raw_json_token());
+      out.y = double(v);
+    } else if (key == "width")
+      out.width = double(v);
+    else if (key == "height")
+      out.height = double(v);
     else if (key == "polygon") {
       out.hasPolygon = true;
       for (simdjson::ondemand::object p : v.get_array()) {
         eng::tiled::PolyPoint point;
         for (auto pf : p) {
           const std::string_view k = pf.unescaped_key();
-          if (k == "x") point.x = static_cast<int>(int64_t(pf.value()));
-          else if (k == "y") point.y = static_cast<int>(int64_t(pf.value()));
+          if (k == "x")
+            point.x = static_cast<int>(int64_t(pf.value()));
+          else if (k == "y")
+            point.y = static_cast<int>(int64_t(pf.value()));
         }
         out.polygon.push_back(point);
       }
@@ -432,10 +458,11 @@ void ReadObject(simdjson::ondemand::object o, eng::tiled::Object& out) {
         for (auto pf : p) {
           const std::string_view k = pf.unescaped_key();
           simdjson::ondemand::value pv = pf.value();
-          if (k == "name") prop.name = std::string_view(pv);
-          else if (k == "value") prop.value = pv.type() == simdjson::ondemand::json_type::string
-                                                  ? std::string(std::string_view(pv))
-                                                  : std::string(pv.raw_json_token());
+          if (k == "name")
+            prop.name = std::string_view(pv);
+          else if (k == "value")
+            prop.value = pv.type() == simdjson::ondemand::json_type::string ? std::string(std::string_view(pv))
+                                                                            : std::string(pv.raw_json_token());
         }
         out.properties.push_back(std::move(prop));
       }
@@ -454,15 +481,19 @@ void BM_Simdjson_OnDemand_ParseAndRead(benchmark::State& state) {
       simdjson::ondemand::document doc = parser.iterate(padded);
       for (auto field : doc.get_object()) {
         const std::string_view key = field.unescaped_key();
-        if (key == "width") map.width = static_cast<int>(int64_t(field.value()));
-        else if (key == "height") map.height = static_cast<int>(int64_t(field.value()));
+        if (key == "width")
+          map.width = static_cast<int>(int64_t(field.value()));
+        else if (key == "height")
+          map.height = static_cast<int>(int64_t(field.value()));
         else if (key == "layers") {
           for (simdjson::ondemand::object l : field.value().get_array()) {
             Layer layer;
             for (auto lf : l) {
               const std::string_view k = lf.unescaped_key();
-              if (k == "name") layer.name = std::string_view(lf.value());
-              else if (k == "type") layer.type = std::string_view(lf.value());
+              if (k == "name")
+                layer.name = std::string_view(lf.value());
+              else if (k == "type")
+                layer.type = std::string_view(lf.value());
               else if (k == "data") {
                 layer.hasData = true;
                 for (uint64_t t : lf.value().get_array()) layer.data.push_back(static_cast<int32_t>(t & 0x0FFFFFFFu));

@@ -80,7 +80,8 @@ const char* AssetStore::UnsafeReason(std::string_view name) {
   size_t start = 0;
   while (true) {
     const size_t end = name.find('/', start);
-    const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view part =
+        name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (part.empty()) return "it has an empty path component";
     if (part == "..") return "it climbs out with \"..\"";
     if (end == std::string_view::npos) return nullptr;
@@ -172,7 +173,8 @@ const SpriteSheet* AssetStore::LoadSheet(std::string_view name) {
   if (!png || !sidecar) return nullptr;
   const bool havePng = Exists(*png), haveSidecar = Exists(*sidecar);
   if (!havePng || !haveSidecar) {
-    Log::Error(what + ": missing " + (!havePng && !haveSidecar ? *png + " and " + *sidecar : (havePng ? *sidecar : *png)));
+    Log::Error(what + ": missing " +
+               (!havePng && !haveSidecar ? *png + " and " + *sidecar : (havePng ? *sidecar : *png)));
     return nullptr;
   }
   const auto text = ReadFile(*sidecar, 1u << 20);
@@ -184,15 +186,18 @@ const SpriteSheet* AssetStore::LoadSheet(std::string_view name) {
     return nullptr;
   }
   std::shared_ptr<Texture> texture;
-  if (auto cached = m_textures.find(key); cached != m_textures.end() && cached->second) texture = cached->second;
-  else texture = LoadImage(*png, what);
+  if (auto cached = m_textures.find(key); cached != m_textures.end() && cached->second)
+    texture = cached->second;
+  else
+    texture = LoadImage(*png, what);
   if (!texture) return nullptr;
   const int columns = texture->Width() / format.cellWidth, rows = texture->Height() / format.cellHeight;
   const int cells = columns * rows;
   if (cells == 0 || format.count > cells) {
-    Log::Error(what + ": " + *png + " is " + std::to_string(texture->Width()) + "x" + std::to_string(texture->Height()) +
-               ", which holds " + std::to_string(cells) + " cells of " + std::to_string(format.cellWidth) + "x" +
-               std::to_string(format.cellHeight) + (format.count > cells ? ", fewer than count " + std::to_string(format.count) : ""));
+    Log::Error(what + ": " + *png + " is " + std::to_string(texture->Width()) + "x" +
+               std::to_string(texture->Height()) + ", which holds " + std::to_string(cells) + " cells of " +
+               std::to_string(format.cellWidth) + "x" + std::to_string(format.cellHeight) +
+               (format.count > cells ? ", fewer than count " + std::to_string(format.count) : ""));
     return nullptr;
   }
   auto sheet = std::make_unique<SpriteSheet>();
@@ -241,8 +246,8 @@ const AnimationSet* AssetStore::LoadAnimations(std::string_view name) {
   for (auto& [clipName, clip] : format.clips) {
     for (int frame : clip.frames) {
       if (frame >= sheet->Count()) {
-        Log::Error(what + ": " + *path + ": clip \"" + clipName + "\" shows sprite " + std::to_string(frame) + " but sheet " +
-                   format.sheet + " has " + std::to_string(sheet->Count()));
+        Log::Error(what + ": " + *path + ": clip \"" + clipName + "\" shows sprite " + std::to_string(frame) +
+                   " but sheet " + format.sheet + " has " + std::to_string(sheet->Count()));
         return nullptr;
       }
     }
@@ -265,8 +270,10 @@ const Font* AssetStore::LoadFont(std::string_view path, int pixelSize) {
   const std::string key = file + "@" + std::to_string(pixelSize);
   if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second.get();
   auto& slot = m_fonts[key];
-  if (!Exists(file)) Log::Error("font " + file + ": missing");
-  else slot = Font::Load(file, pixelSize);
+  if (!Exists(file))
+    Log::Error("font " + file + ": missing");
+  else
+    slot = Font::Load(file, pixelSize);
   return slot.get();
 }
 

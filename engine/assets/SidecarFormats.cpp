@@ -23,8 +23,11 @@ bool ParseDocument(std::string_view json, const std::string& file, rapidjson::Do
     const size_t offset = std::min(doc.GetErrorOffset(), json.size());
     int line = 1, column = 1;
     for (size_t i = 0; i < offset; ++i) {
-      if (json[i] == '\n') { ++line; column = 1; }
-      else ++column;
+      if (json[i] == '\n') {
+        ++line;
+        column = 1;
+      } else
+        ++column;
     }
     error = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
             rapidjson::GetParseError_En(doc.GetParseError());
@@ -40,7 +43,8 @@ bool ParseDocument(std::string_view json, const std::string& file, rapidjson::Do
 bool WholeNumber(const Value& v, long long lo, long long hi, long long& out) {
   if (!v.IsNumber()) return false;
   const double d = v.GetDouble();
-  if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi)) return false;
+  if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
+    return false;
   out = static_cast<long long>(d);
   return true;
 }

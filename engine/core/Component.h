@@ -93,7 +93,7 @@ class Component {
   bool m_enabled = true;
   bool m_awoken = false;
   bool m_started = false;
-  bool m_onLists = false;      // registered on the scene's update lists
+  bool m_onLists = false;        // registered on the scene's update lists
   bool m_enabledCalled = false;  // OnEnable ran without a matching OnDisable
   bool m_watching = false;
   int m_listIndex[3] = {-1, -1, -1};

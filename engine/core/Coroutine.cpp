@@ -17,7 +17,9 @@ namespace {
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are recycled
 
-struct FreeNode { FreeNode* next; };
+struct FreeNode {
+  FreeNode* next;
+};
 FreeNode* g_free[kClasses] = {};
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }

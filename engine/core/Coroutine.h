@@ -31,9 +31,9 @@ class Co final {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double seconds = 0;       // requested duration; turned into a deadline by the scheduler
-    double deadline = -1;     // set when first seen by the scheduler
-    long sinceFrame = -1;     // frame in which the wait began; -1 until the scheduler sees it
+    double seconds = 0;    // requested duration; turned into a deadline by the scheduler
+    double deadline = -1;  // set when first seen by the scheduler
+    long sinceFrame = -1;  // frame in which the wait began; -1 until the scheduler sees it
     std::function<bool()> until;
     std::coroutine_handle<promise_type> child;
     std::coroutine_handle<promise_type> parent;
@@ -53,7 +53,10 @@ class Co final {
   explicit Co(Handle h) : m_handle(h) {}
   Co(Co&& o) noexcept : m_handle(std::exchange(o.m_handle, {})) {}
   Co& operator=(Co&& o) noexcept {
-    if (this != &o) { Reset(); m_handle = std::exchange(o.m_handle, {}); }
+    if (this != &o) {
+      Reset();
+      m_handle = std::exchange(o.m_handle, {});
+    }
     return *this;
   }
   Co(const Co&) = delete;
@@ -76,7 +79,12 @@ class Co final {
   void await_resume() const noexcept {}
 
  private:
-  void Reset() { if (m_handle) { m_handle.destroy(); m_handle = {}; } }
+  void Reset() {
+    if (m_handle) {
+      m_handle.destroy();
+      m_handle = {};
+    }
+  }
   Handle m_handle;
 };
 

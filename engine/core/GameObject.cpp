@@ -25,8 +25,10 @@ void GameObject::RefreshActive(bool parentActive) {
   for (size_t i = 0; i < m_components.size(); ++i) {
     if (m_activeInHierarchy != now) return;
     Component& c = *m_components[i];
-    if (now) ActivateComponent(c);
-    else DeactivateComponent(c);
+    if (now)
+      ActivateComponent(c);
+    else
+      DeactivateComponent(c);
   }
   for (size_t i = 0; i < m_transform.m_children.size(); ++i) {
     if (m_activeInHierarchy != now) return;

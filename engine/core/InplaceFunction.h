@@ -35,27 +35,44 @@ class InplaceFunction<R(Args...), Capacity> final {
     }
   }
   InplaceFunction(const InplaceFunction& o) {
-    if (o.m_ops) { o.m_ops->copy(m_storage, o.m_storage); m_ops = o.m_ops; }
+    if (o.m_ops) {
+      o.m_ops->copy(m_storage, o.m_storage);
+      m_ops = o.m_ops;
+    }
   }
   InplaceFunction(InplaceFunction&& o) noexcept {
-    if (o.m_ops) { o.m_ops->move(m_storage, o.m_storage); m_ops = std::exchange(o.m_ops, nullptr); }
+    if (o.m_ops) {
+      o.m_ops->move(m_storage, o.m_storage);
+      m_ops = std::exchange(o.m_ops, nullptr);
+    }
   }
   InplaceFunction& operator=(const InplaceFunction& o) {
-    if (this != &o) { InplaceFunction copy(o); *this = std::move(copy); }
+    if (this != &o) {
+      InplaceFunction copy(o);
+      *this = std::move(copy);
+    }
     return *this;
   }
   InplaceFunction& operator=(InplaceFunction&& o) noexcept {
     if (this != &o) {
       Reset();
-      if (o.m_ops) { o.m_ops->move(m_storage, o.m_storage); m_ops = std::exchange(o.m_ops, nullptr); }
+      if (o.m_ops) {
+        o.m_ops->move(m_storage, o.m_storage);
+        m_ops = std::exchange(o.m_ops, nullptr);
+      }
     }
     return *this;
   }
-  InplaceFunction& operator=(std::nullptr_t) { Reset(); return *this; }
+  InplaceFunction& operator=(std::nullptr_t) {
+    Reset();
+    return *this;
+  }
   ~InplaceFunction() { Reset(); }
 
   explicit operator bool() const { return m_ops != nullptr; }
-  R operator()(Args... args) const { return m_ops->invoke(const_cast<unsigned char*>(m_storage), std::forward<Args>(args)...); }
+  R operator()(Args... args) const {
+    return m_ops->invoke(const_cast<unsigned char*>(m_storage), std::forward<Args>(args)...);
+  }
 
  private:
   struct Ops {
@@ -65,8 +82,8 @@ class InplaceFunction<R(Args...), Capacity> final {
     void (*destroy)(void*);
   };
   template <class D>
-  static constexpr bool kFits = sizeof(D) <= Capacity && alignof(D) <= alignof(std::max_align_t) &&
-                                std::is_nothrow_move_constructible_v<D>;
+  static constexpr bool kFits = sizeof(D) <= Capacity &&
+                                alignof(D) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<D>;
   template <class D>
   struct InlineOps {
     static R Invoke(void* p, Args&&... a) { return (*static_cast<D*>(p))(std::forward<Args>(a)...); }
@@ -88,7 +105,10 @@ class InplaceFunction<R(Args...), Capacity> final {
     static constexpr Ops table{&Invoke, &Copy, &Move, &Destroy};
   };
   void Reset() {
-    if (m_ops) { m_ops->destroy(m_storage); m_ops = nullptr; }
+    if (m_ops) {
+      m_ops->destroy(m_storage);
+      m_ops = nullptr;
+    }
   }
   alignas(std::max_align_t) unsigned char m_storage[Capacity];
   const Ops* m_ops = nullptr;

@@ -29,7 +29,10 @@ class LogCapture final {
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
-  struct Line { LogLevel level; std::string text; };
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
   const std::vector<Line>& Lines() const { return m_lines; }
   bool Contains(std::string_view text) const;
   int Count(LogLevel level) const;

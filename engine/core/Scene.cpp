@@ -61,8 +61,7 @@ void Scene::Destroy(GameObject& object) {
     DestroyImmediate(object);
     return;
   }
-  if (std::find(m_toDestroy.begin(), m_toDestroy.end(), &object) == m_toDestroy.end())
-    m_toDestroy.push_back(&object);
+  if (std::find(m_toDestroy.begin(), m_toDestroy.end(), &object) == m_toDestroy.end()) m_toDestroy.push_back(&object);
 }
 
 void Scene::DestroyImmediate(GameObject& object) {
@@ -72,8 +71,7 @@ void Scene::DestroyImmediate(GameObject& object) {
   // component sees a whole parent in its OnDestroy.
   object.m_destroyed = true;
   object.RefreshActive(false);
-  while (!object.m_transform.m_children.empty())
-    DestroyImmediate(object.m_transform.m_children.back()->gameObject());
+  while (!object.m_transform.m_children.empty()) DestroyImmediate(object.m_transform.m_children.back()->gameObject());
   for (auto& c : object.m_components) {
     StopAllCoroutines(*c);
     CancelInvoke(*c, {}, true);
@@ -96,7 +94,10 @@ void Scene::FreeObject(GameObject& object) {
     Component* p = c.get();
     if (p->m_pendingSlot >= 0) m_pendingStart[static_cast<size_t>(p->m_pendingSlot)] = nullptr;
     for (int l = 0; l < 3; ++l)
-      if (p->m_listIndex[l] >= 0) { m_lists[l][static_cast<size_t>(p->m_listIndex[l])] = nullptr; m_listDirty[l] = true; }
+      if (p->m_listIndex[l] >= 0) {
+        m_lists[l][static_cast<size_t>(p->m_listIndex[l])] = nullptr;
+        m_listDirty[l] = true;
+      }
   }
   std::erase(m_toDestroy, &object);
   const size_t index = object.m_sceneIndex;
@@ -231,8 +232,10 @@ void Stamp(Co::Handle h, const Time& time) {
   auto& p = leaf.promise();
   if (p.sinceFrame >= 0) return;
   p.sinceFrame = time.frameCount;
-  if (p.wait == WaitKind::GameSeconds) p.deadline = time.time + p.seconds;
-  else if (p.wait == WaitKind::RealSeconds) p.deadline = time.unscaledTime + p.seconds;
+  if (p.wait == WaitKind::GameSeconds)
+    p.deadline = time.time + p.seconds;
+  else if (p.wait == WaitKind::RealSeconds)
+    p.deadline = time.unscaledTime + p.seconds;
   // Nested sequences started in await_suspend have stamped parents too.
   for (Co::Handle up = leaf.promise().parent; up; up = up.promise().parent)
     if (up.promise().sinceFrame < 0) up.promise().sinceFrame = time.frameCount;
@@ -281,7 +284,10 @@ void Scene::RunCoroutines() {
       p.until = nullptr;
       leaf.resume();
       if (i >= m_routines.size() || m_routines[i].id != id || !m_routines[i].handle) break;  // stopped itself
-      if (!leaf.done()) { Stamp(root, m_time); break; }
+      if (!leaf.done()) {
+        Stamp(root, m_time);
+        break;
+      }
       Co::Handle parent = leaf.promise().parent;
       if (!parent) {
         m_routines[i].handle.destroy();
@@ -342,7 +348,8 @@ size_t Scene::CoroutineCount() const {
 
 void Scene::Invoke(Component& owner, std::string_view name, float delay, float rate, std::function<void()> fn) {
   if (!owner.m_object || !owner.m_object->ActiveInHierarchy()) return;
-  m_delayed.push_back({&owner, std::string(name), m_time.time + std::max(0.f, delay), rate, std::move(fn), m_nextSerial++});
+  m_delayed.push_back(
+      {&owner, std::string(name), m_time.time + std::max(0.f, delay), rate, std::move(fn), m_nextSerial++});
   ++owner.m_invokeCount;
 }
 
@@ -375,8 +382,8 @@ void Scene::RunInvokes() {
     if (m_delayed[i].rate < 0) {
       m_delayed[i].cancelled = true;
       --m_delayed[i].owner->m_invokeCount;
-    }
-    else m_delayed[i].due += std::max(m_delayed[i].rate, 1e-4f);
+    } else
+      m_delayed[i].due += std::max(m_delayed[i].rate, 1e-4f);
     if (fn) fn();
   }
   std::erase_if(m_delayed, [](const Delayed& d) { return d.cancelled; });

@@ -57,13 +57,9 @@ Vec3 Transform::LossyScale() const {
   return {p.x * m_localScale.x, p.y * m_localScale.y, p.z * m_localScale.z};
 }
 
-void Transform::SetPosition(Vec3 world) {
-  SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(world) : world);
-}
+void Transform::SetPosition(Vec3 world) { SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(world) : world); }
 
-void Transform::SetRotation(float degrees) {
-  SetLocalRotation(degrees - (m_parent ? m_parent->Rotation() : 0.f));
-}
+void Transform::SetRotation(float degrees) { SetLocalRotation(degrees - (m_parent ? m_parent->Rotation() : 0.f)); }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == m_parent || parent == this) return;
@@ -79,8 +75,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     scene.RemoveRoot(m_object);
   }
   m_parent = parent;
-  if (m_parent) m_parent->m_children.push_back(this);
-  else scene.AddRoot(m_object);
+  if (m_parent)
+    m_parent->m_children.push_back(this);
+  else
+    scene.AddRoot(m_object);
   if (worldPositionStays) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(worldPos) : worldPos;
     m_localRotation = worldRot - (m_parent ? m_parent->Rotation() : 0.f);

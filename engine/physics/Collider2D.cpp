@@ -19,7 +19,8 @@ b2Body* BodyOf(const std::vector<b2Fixture*>& fixtures) { return fixtures.empty(
 
 // A body's contacts can be other colliders' too (a shared static body carries many).
 bool Involves(const b2Contact& contact, const Collider2D& c) {
-  return PhysicsWorld::ColliderOf(*contact.GetFixtureA()) == &c || PhysicsWorld::ColliderOf(*contact.GetFixtureB()) == &c;
+  return PhysicsWorld::ColliderOf(*contact.GetFixtureA()) == &c ||
+         PhysicsWorld::ColliderOf(*contact.GetFixtureB()) == &c;
 }
 }  // namespace
 

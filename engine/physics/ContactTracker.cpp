@@ -132,8 +132,10 @@ bool ContactTracker::DeliverSide(size_t index, Collider2D& self, Collider2D& oth
       const Event e = m_delivering[index];
       Component& c = *receiver->Components()[k];
       if (e.trigger) {
-        if (e.enter) c.OnTriggerEnter2D(other);
-        else c.OnTriggerExit2D(other);
+        if (e.enter)
+          c.OnTriggerEnter2D(other);
+        else
+          c.OnTriggerExit2D(other);
       } else {
         Collision2D collision;
         collision.collider = &other;
@@ -142,8 +144,10 @@ bool ContactTracker::DeliverSide(size_t index, Collider2D& self, Collider2D& oth
         collision.relativeVelocity = aSide ? e.relativeVelocity : -e.relativeVelocity;
         collision.point = e.point;
         collision.normal = aSide ? e.normal : -e.normal;
-        if (e.enter) c.OnCollisionEnter2D(collision);
-        else c.OnCollisionExit2D(collision);
+        if (e.enter)
+          c.OnCollisionEnter2D(collision);
+        else
+          c.OnCollisionExit2D(collision);
       }
       if (!m_delivering[index].a) return false;  // a callback destroyed one of the two
     }

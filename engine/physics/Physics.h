@@ -110,12 +110,12 @@ class Rigidbody2D final : public Component {
   float m_linearDamping = 0;
   Vec2 m_pendingVelocity;
   float m_pendingAngularVelocity = 0;  // degrees per second
-  bool m_writingBack = false;  // set while the step writes the pose back, so it does not echo
-  bool m_dirty = false;        // transform changed in code since the body was last placed
-  int m_movingIndex = -1;      // in the world's list of bodies to write back (dynamic and kinematic)
+  bool m_writingBack = false;          // set while the step writes the pose back, so it does not echo
+  bool m_dirty = false;                // transform changed in code since the body was last placed
+  int m_movingIndex = -1;              // in the world's list of bodies to write back (dynamic and kinematic)
   PhysicsWorld* m_world = nullptr;
-  Vec2 m_syncedPosition;       // pose the body and the transform last agreed on
-  float m_syncedAngle = 0;     // radians
+  Vec2 m_syncedPosition;                 // pose the body and the transform last agreed on
+  float m_syncedAngle = 0;               // radians
   std::vector<Collider2D*> m_colliders;  // attached to this body (here or on descendants)
 };
 
@@ -166,13 +166,13 @@ class Collider2D : public Component {
   float m_friction = 0.f;
   float m_bounciness = 0.f;
   Rigidbody2D* m_rigidbody = nullptr;
-  int m_staticBody = -1;      // which of the world's shared static bodies, when no Rigidbody2D is above it
+  int m_staticBody = -1;  // which of the world's shared static bodies, when no Rigidbody2D is above it
   std::vector<b2Fixture*> m_fixtures;
   bool m_attached = false;
   bool m_wantsWorld = false;  // OnEnable ran without OnDisable
   bool m_dirty = false;
   PhysicsWorld* m_world = nullptr;
-  uint64_t m_serial;          // creation order: ties in query results break on it
+  uint64_t m_serial;  // creation order: ties in query results break on it
   // The placement the fixtures were built with (see BuildFixtures), to skip needless rebuilds.
   // On a shared static body it is the world placement.
   Vec2 m_builtOffset;
@@ -184,6 +184,7 @@ class BoxCollider2D final : public Collider2D {
  public:
   Vec2 Size() const { return m_size; }
   void SetSize(Vec2 size);
+
  private:
   void BuildFixtures(b2Body& body, Vec2 localOffset, float localRotation, Vec2 scale) override;
   void AddBounds(Vec2 center, float rotation, Vec2 scale, Vec2& lo, Vec2& hi) const override;
@@ -194,6 +195,7 @@ class CircleCollider2D final : public Collider2D {
  public:
   float Radius() const { return m_radius; }
   void SetRadius(float radius);
+
  private:
   void BuildFixtures(b2Body& body, Vec2 localOffset, float localRotation, Vec2 scale) override;
   void AddBounds(Vec2 center, float rotation, Vec2 scale, Vec2& lo, Vec2& hi) const override;
@@ -211,6 +213,7 @@ class PolygonCollider2D final : public Collider2D {
   bool SetPoints(std::vector<Vec2> points);
   /// Number of convex pieces the polygon was split into (0 for an unusable one).
   int PieceCount() const { return static_cast<int>(m_pieceSizes.size()); }
+
  private:
   void BuildFixtures(b2Body& body, Vec2 localOffset, float localRotation, Vec2 scale) override;
   void AddBounds(Vec2 center, float rotation, Vec2 scale, Vec2& lo, Vec2& hi) const override;
@@ -245,10 +248,14 @@ class Physics2D final {
  public:
   static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t mask = LayerMask::kAll);
   static void RaycastAll(Vec2 origin, Vec2 direction, float distance, uint32_t mask, std::vector<RaycastHit2D>& out);
-  static RaycastHit2D BoxCast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, uint32_t mask = LayerMask::kAll);
-  static void BoxCastAll(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, uint32_t mask, std::vector<RaycastHit2D>& out);
-  static RaycastHit2D CircleCast(Vec2 center, float radius, Vec2 direction, float distance, uint32_t mask = LayerMask::kAll);
-  static void CircleCastAll(Vec2 center, float radius, Vec2 direction, float distance, uint32_t mask, std::vector<RaycastHit2D>& out);
+  static RaycastHit2D BoxCast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance,
+                              uint32_t mask = LayerMask::kAll);
+  static void BoxCastAll(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, uint32_t mask,
+                         std::vector<RaycastHit2D>& out);
+  static RaycastHit2D CircleCast(Vec2 center, float radius, Vec2 direction, float distance,
+                                 uint32_t mask = LayerMask::kAll);
+  static void CircleCastAll(Vec2 center, float radius, Vec2 direction, float distance, uint32_t mask,
+                            std::vector<RaycastHit2D>& out);
   static Collider2D* OverlapPoint(Vec2 point, uint32_t mask = LayerMask::kAll);
   static Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t mask = LayerMask::kAll);
   static void OverlapCircleAll(Vec2 center, float radius, uint32_t mask, std::vector<Collider2D*>& out);

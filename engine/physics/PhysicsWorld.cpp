@@ -40,7 +40,8 @@ struct ContactAccess final : b2Contact {
 constexpr int kMoveBufferLimit = 64;
 
 bool Involves(const b2Contact& contact, const Collider2D& c) {
-  return PhysicsWorld::ColliderOf(*contact.GetFixtureA()) == &c || PhysicsWorld::ColliderOf(*contact.GetFixtureB()) == &c;
+  return PhysicsWorld::ColliderOf(*contact.GetFixtureA()) == &c ||
+         PhysicsWorld::ColliderOf(*contact.GetFixtureB()) == &c;
 }
 
 // Collects the non-static bodies whose fixtures' boxes overlap a box.
@@ -228,7 +229,9 @@ void PhysicsWorld::WakeInBoxes(const std::vector<b2Fixture*>& fixtures) {
 }
 
 int PhysicsWorld::StaticBodyWithRoom() {
-  const auto hasRoom = [this](int i) { return m_staticBodies[static_cast<size_t>(i)].fixtures < kFixturesPerStaticBody; };
+  const auto hasRoom = [this](int i) {
+    return m_staticBodies[static_cast<size_t>(i)].fixtures < kFixturesPerStaticBody;
+  };
   if (m_openStaticBody >= 0 && hasRoom(m_openStaticBody)) return m_openStaticBody;
   // Only when the open one fills up: once per kFixturesPerStaticBody colliders at most.
   for (int i = 0; i < static_cast<int>(m_staticBodies.size()); ++i)
@@ -253,7 +256,8 @@ void PhysicsWorld::ShortenMoveBuffer() {
   m_pairingEarly = true;
   const_cast<b2ContactManager&>(m_world.GetContactManager()).FindNewContacts();
   m_pairingEarly = false;
-  for (b2Contact* k = m_world.GetContactList(); k && k != older; k = k->GetNext()) (k->*ContactAccess::kFlagForFiltering)();
+  for (b2Contact* k = m_world.GetContactList(); k && k != older; k = k->GetNext())
+    (k->*ContactAccess::kFlagForFiltering)();
 }
 
 // ---------------------------------------------------------------- bodies
@@ -458,7 +462,8 @@ void PhysicsWorld::BuildShape(Collider2D& c, b2Body& body) {
 
 void PhysicsWorld::DestroyShape(Collider2D& c, b2Body& body) {
   for (b2Fixture* f : c.m_fixtures) body.DestroyFixture(f);
-  if (c.m_staticBody >= 0) m_staticBodies[static_cast<size_t>(c.m_staticBody)].fixtures -= static_cast<int>(c.m_fixtures.size());
+  if (c.m_staticBody >= 0)
+    m_staticBodies[static_cast<size_t>(c.m_staticBody)].fixtures -= static_cast<int>(c.m_fixtures.size());
   c.m_fixtures.clear();
 }
 

@@ -125,10 +125,10 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   PhysicsQuery m_query;
   uint32_t m_layerMatrix[32];
   std::vector<StaticBody> m_staticBodies;
-  int m_openStaticBody = -1;      // where the next static collider goes while it has room
+  int m_openStaticBody = -1;  // where the next static collider goes while it has room
   std::vector<Rigidbody2D*> m_movingBodies;
-  int m_proxiesSinceStep = 0;     // made or moved since Box2D last found pairs (an upper bound)
-  bool m_pairingEarly = false;    // ShortenMoveBuffer is finding pairs
+  int m_proxiesSinceStep = 0;   // made or moved since Box2D last found pairs (an upper bound)
+  bool m_pairingEarly = false;  // ShortenMoveBuffer is finding pairs
   std::vector<Rigidbody2D*> m_dirtyBodies;
   std::vector<Collider2D*> m_dirtyColliders;
   std::vector<Collider2D*> m_scratch;

@@ -120,7 +120,10 @@ std::string DecomposePolygon(const std::vector<Vec2>& points, int maxVertices, s
         bool blocked = false;
         for (int k : ring) {
           if (k == a || k == b || k == c) continue;
-          if (InTriangle(v[k], v[a], v[b], v[c])) { blocked = true; break; }
+          if (InTriangle(v[k], v[a], v[b], v[c])) {
+            blocked = true;
+            break;
+          }
         }
         if (blocked) continue;
         pieces.push_back({a, b, c});
@@ -160,8 +163,7 @@ bool MakeConvexShape(const Vec2* points, int count, b2PolygonShape& out) {
     const int start = m;
     for (int k = 0; k < count; ++k) {
       const Vec2 p = sorted[static_cast<size_t>(pass == 0 ? k : count - 1 - k)];
-      while (m >= start + 2 &&
-             Turn(hull[static_cast<size_t>(m - 2)], hull[static_cast<size_t>(m - 1)], p) <= kStraight)
+      while (m >= start + 2 && Turn(hull[static_cast<size_t>(m - 2)], hull[static_cast<size_t>(m - 1)], p) <= kStraight)
         --m;
       hull[static_cast<size_t>(m++)] = p;
     }

@@ -61,8 +61,10 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
     Log::Error("Rigidbody2D::SetVelocity: the velocity is not finite");
     return;
   }
-  if (m_body) m_body->SetLinearVelocity({v.x, v.y});
-  else m_pendingVelocity = v;
+  if (m_body)
+    m_body->SetLinearVelocity({v.x, v.y});
+  else
+    m_pendingVelocity = v;
 }
 
 float Rigidbody2D::AngularVelocity() const {
@@ -74,8 +76,10 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     Log::Error("Rigidbody2D::SetAngularVelocity: the velocity is not finite");
     return;
   }
-  if (m_body) m_body->SetAngularVelocity(degreesPerSecond * kDegToRad);
-  else m_pendingAngularVelocity = degreesPerSecond;
+  if (m_body)
+    m_body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+  else
+    m_pendingAngularVelocity = degreesPerSecond;
 }
 
 void Rigidbody2D::SetFixedRotation(bool fixed) {

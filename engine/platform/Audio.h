@@ -5,4 +5,3 @@
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/AudioSystem.h"
 #include "engine/platform/Music.h"
-

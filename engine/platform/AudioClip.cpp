@@ -35,7 +35,8 @@ std::optional<double> OggVorbisSeconds(const std::string& data) {
   const uint64_t rate = ReadLE(data, packet + 12, 4);
   const uint64_t serial = ReadLE(data, 14, 4);
   if (rate == 0) return std::nullopt;
-  for (size_t at = data.rfind("OggS"); at != std::string::npos; at = at ? data.rfind("OggS", at - 1) : std::string::npos) {
+  for (size_t at = data.rfind("OggS"); at != std::string::npos;
+       at = at ? data.rfind("OggS", at - 1) : std::string::npos) {
     if (at + kPageHeader > data.size() || data[at + 4] != 0 || ReadLE(data, at + 14, 4) != serial) continue;
     const uint64_t granule = ReadLE(data, at + 6, 8);
     if (granule == ~0ull) continue;  // a page where no packet ends

@@ -12,7 +12,8 @@ AudioSystem& AudioSystem::In(Scene& scene) {
 }
 
 void AudioSystem::Add(Playback& playback) {
-  if (std::find(m_playbacks.begin(), m_playbacks.end(), &playback) == m_playbacks.end()) m_playbacks.push_back(&playback);
+  if (std::find(m_playbacks.begin(), m_playbacks.end(), &playback) == m_playbacks.end())
+    m_playbacks.push_back(&playback);
 }
 
 void AudioSystem::Remove(Playback& playback) { std::erase(m_playbacks, &playback); }

@@ -136,9 +136,7 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONUP:
       HandleControllerButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
       return;
-    case SDL_CONTROLLERAXISMOTION:
-      HandleControllerAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
-      return;
+    case SDL_CONTROLLERAXISMOTION: HandleControllerAxis(event.caxis.which, event.caxis.axis, event.caxis.value); return;
     case SDL_CONTROLLERDEVICEADDED: HandleControllerAdded(event.cdevice.which); return;
     case SDL_CONTROLLERDEVICEREMOVED: HandleControllerRemoved(event.cdevice.which); return;
     case SDL_MOUSEBUTTONDOWN:
@@ -148,7 +146,8 @@ void Input::HandleEvent(const SDL_Event& event) {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       if (down == m_mouseDown) return;
       m_mouseDown = down;
-      m_pointers.push_back({0, down ? PointerEvent::Down : PointerEvent::Up, MousePixel(event.button.windowID, event.button.x, event.button.y)});
+      m_pointers.push_back({0, down ? PointerEvent::Down : PointerEvent::Up,
+                            MousePixel(event.button.windowID, event.button.x, event.button.y)});
       return;
     }
     case SDL_MOUSEMOTION:
@@ -217,7 +216,9 @@ Vec2 Input::MousePixel(uint32_t windowId, int x, int y) const {
   SDL_Window* window = windowId && m_windowW > 0 ? SDL_GetWindowFromID(windowId) : nullptr;
   int w = 0, h = 0;
   if (window) SDL_GetWindowSize(window, &w, &h);
-  if (w > 0 && h > 0) p = {p.x * static_cast<float>(m_windowW) / static_cast<float>(w), p.y * static_cast<float>(m_windowH) / static_cast<float>(h)};
+  if (w > 0 && h > 0)
+    p = {p.x * static_cast<float>(m_windowW) / static_cast<float>(w),
+         p.y * static_cast<float>(m_windowH) / static_cast<float>(h)};
   return p;
 }
 
@@ -230,7 +231,8 @@ void Input::HandleFinger(const SDL_Event& event) {
   const PointerEvent::Phase phase = event.type == SDL_FINGERDOWN ? PointerEvent::Down
                                     : event.type == SDL_FINGERUP ? PointerEvent::Up
                                                                  : PointerEvent::Move;
-  m_pointers.push_back({static_cast<int>(event.tfinger.fingerId) + 1, phase,
+  m_pointers.push_back({static_cast<int>(event.tfinger.fingerId) + 1,
+                        phase,
                         {event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h)}});
 }
 

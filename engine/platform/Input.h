@@ -26,9 +26,9 @@ enum class Key { Left, Right, Up, Down, Space, LCtrl, RCtrl, P, Escape, Enter, F
 /// One pointer change, in window pixels (origin top-left, y down).
 struct PointerEvent {
   enum Phase { Down, Move, Up };
-  int id = 0;        ///< 0: the mouse; a finger is its SDL finger id + 1
+  int id = 0;  ///< 0: the mouse; a finger is its SDL finger id + 1
   Phase phase = Down;
-  Vec2 pixel;        ///< window pixels
+  Vec2 pixel;  ///< window pixels
 };
 
 class Input final {

@@ -13,7 +13,9 @@ Playback::~Playback() {
   if (m_channel >= 0) AudioDevice::ReleaseChannel(m_channel, m_generation);
 }
 
-bool Playback::HasChannel() const { return m_channel >= 0 && m_generation == AudioDevice::Generation() && AudioDevice::IsOpen(); }
+bool Playback::HasChannel() const {
+  return m_channel >= 0 && m_generation == AudioDevice::Generation() && AudioDevice::IsOpen();
+}
 
 void Playback::Play(const AudioClip& clip, bool loop, double now) {
   m_clip = &clip;
@@ -67,9 +69,7 @@ void Playback::Update(double now) {
   Mix_Volume(m_channel, volume);
 }
 
-double Playback::Raw(double now) const {
-  return m_state == State::Playing ? m_elapsed + (now - m_mark) : m_elapsed;
-}
+double Playback::Raw(double now) const { return m_state == State::Playing ? m_elapsed + (now - m_mark) : m_elapsed; }
 
 bool Playback::IsPlaying(double now) const {
   if (m_state != State::Playing || !m_clip) return false;

@@ -13,10 +13,13 @@ namespace {
 constexpr std::string_view kKeyList = "left right down space lctrl rctrl p escape";
 constexpr size_t kMaxScriptBytes = 64u << 20;
 
-struct KeyName { std::string_view name; Key key; };
+struct KeyName {
+  std::string_view name;
+  Key key;
+};
 constexpr KeyName kKeyNames[] = {
-    {"left", Key::Left}, {"right", Key::Right}, {"down", Key::Down}, {"space", Key::Space},
-    {"lctrl", Key::LCtrl}, {"rctrl", Key::RCtrl}, {"p", Key::P}, {"escape", Key::Escape},
+    {"left", Key::Left},   {"right", Key::Right}, {"down", Key::Down}, {"space", Key::Space},
+    {"lctrl", Key::LCtrl}, {"rctrl", Key::RCtrl}, {"p", Key::P},       {"escape", Key::Escape},
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -40,8 +43,10 @@ std::string_view NextWord(std::string_view& s) {
 std::string Quote(std::string_view word) {
   std::string out = "'";
   for (char c : word.substr(0, 40)) {
-    if (c >= 0x20 && c < 0x7f) out += c;
-    else out += '?';
+    if (c >= 0x20 && c < 0x7f)
+      out += c;
+    else
+      out += '?';
   }
   if (word.size() > 40) out += "...";
   return out + "'";
@@ -65,16 +70,21 @@ std::string ParseLine(std::string_view line, ScriptedInput::Event& event) {
     event.name = std::string(line);
     return {};
   }
-  if (action == "down") event.action = ScriptedInput::Action::Down;
-  else if (action == "up") event.action = ScriptedInput::Action::Up;
-  else if (action == "press") event.action = ScriptedInput::Action::Press;
-  else return "unknown action " + Quote(action) + " (expected down, up, press or click)";
+  if (action == "down")
+    event.action = ScriptedInput::Action::Down;
+  else if (action == "up")
+    event.action = ScriptedInput::Action::Up;
+  else if (action == "press")
+    event.action = ScriptedInput::Action::Press;
+  else
+    return "unknown action " + Quote(action) + " (expected down, up, press or click)";
 
   const std::string_view keyWord = NextWord(line);
   if (keyWord.empty()) return "'" + std::string(action) + "' needs a key (" + std::string(kKeyList) + ")";
-  const auto* found = std::find_if(std::begin(kKeyNames), std::end(kKeyNames),
-                                   [&](const KeyName& k) { return k.name == keyWord; });
-  if (found == std::end(kKeyNames)) return "unknown key " + Quote(keyWord) + " (expected one of " + std::string(kKeyList) + ")";
+  const auto* found =
+      std::find_if(std::begin(kKeyNames), std::end(kKeyNames), [&](const KeyName& k) { return k.name == keyWord; });
+  if (found == std::end(kKeyNames))
+    return "unknown key " + Quote(keyWord) + " (expected one of " + std::string(kKeyList) + ")";
   event.key = found->key;
   if (!line.empty()) return "unexpected " + Quote(line) + " after the key";
   return {};

@@ -22,11 +22,11 @@ class ScriptedInput final {
  public:
   enum class Action { Down, Up, Press, Click };
   struct Event {
-    long frame = 0;     ///< frame number, from 0
+    long frame = 0;  ///< frame number, from 0
     Action action = Action::Down;
     Key key = Key::Count;  ///< unused for clicks
-    std::string name;   ///< button object name, for clicks
-    int line = 0;       ///< 1-based line of the script
+    std::string name;      ///< button object name, for clicks
+    int line = 0;          ///< 1-based line of the script
   };
 
   /// Parses a script. On a bad line returns nullopt and sets error to "line N: what is wrong".

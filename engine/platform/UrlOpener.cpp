@@ -95,9 +95,12 @@ bool SpawnDesktopOpener(std::string_view url) {
 
 bool IsWebUrl(std::string_view url) {
   size_t rest = 0;
-  if (StartsWithNoCase(url, "https://")) rest = 8;
-  else if (StartsWithNoCase(url, "http://")) rest = 7;
-  else return false;
+  if (StartsWithNoCase(url, "https://"))
+    rest = 8;
+  else if (StartsWithNoCase(url, "http://"))
+    rest = 7;
+  else
+    return false;
   for (const char c : url) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u == 0x7f) return false;  // spaces and control characters

@@ -40,7 +40,8 @@ ObjectPool::Group* ObjectPool::FindGroup(std::string_view templateName, const ch
   if (!entry) {
     if (m_reported.find(templateName) == m_reported.end()) {
       m_reported.emplace(templateName);
-      Log::Error(std::string("ObjectPool ") + what + ": there is no template named '" + std::string(templateName) + "'");
+      Log::Error(std::string("ObjectPool ") + what + ": there is no template named '" + std::string(templateName) +
+                 "'");
     }
     return nullptr;
   }
@@ -108,13 +109,16 @@ bool ObjectPool::CreatePool(std::string_view templateName, int count) {
 
 void ObjectPool::Place(GameObject& object, Transform* parent, Vec3 position, bool worldPosition) {
   if (parent && (&parent->gameObject().scene() != &m_scene || parent->gameObject().Destroyed())) {
-    Log::Error("ObjectPool Spawn: the parent of '" + object.Name() + "' is destroyed or in another scene; spawning it as a root");
+    Log::Error("ObjectPool Spawn: the parent of '" + object.Name() +
+               "' is destroyed or in another scene; spawning it as a root");
     parent = nullptr;
   }
   Transform& t = object.transform();
   t.SetParent(parent, false);
-  if (worldPosition) t.SetPosition(position);
-  else t.SetLocalPosition(position);
+  if (worldPosition)
+    t.SetPosition(position);
+  else
+    t.SetLocalPosition(position);
   object.SetActive(true);
 }
 
@@ -144,8 +148,10 @@ GameObject& ObjectPool::Spawn(std::string_view templateName, Transform* parent, 
 void ObjectPool::Recycle(GameObject& object) {
   if (object.Destroyed()) return;
   if (object.OriginPool() != this) {
-    if (object.OriginPool()) object.OriginPool()->Recycle(object);
-    else m_scene.Destroy(object);
+    if (object.OriginPool())
+      object.OriginPool()->Recycle(object);
+    else
+      m_scene.Destroy(object);
     return;
   }
   const int slot = SlotOf(object);

@@ -77,7 +77,7 @@ class ObjectPool final : public SceneSystem {
   };
   enum class State : uint8_t { Spawned, Recycling, Inactive };
   struct Member {
-    GameObject* object;     // null: a free slot
+    GameObject* object;  // null: a free slot
     Group* group;
     State state;
     int32_t inactiveIndex;  // place in group->inactive while Inactive
@@ -94,7 +94,7 @@ class ObjectPool final : public SceneSystem {
   Scene& m_scene;
   TemplateRegistry& m_registry;
   std::unordered_map<std::string, Group, NameHash, std::equal_to<>> m_groups;  // nodes: stable Group*
-  std::string m_lastName;         // the last name FindGroup resolved, and its group (nodes are stable)
+  std::string m_lastName;  // the last name FindGroup resolved, and its group (nodes are stable)
   Group* m_lastGroup = nullptr;
   std::vector<Member> m_members;  // indexed by GameObject::PoolSlot(), so lookups cost no hashing
   std::vector<int> m_freeSlots;

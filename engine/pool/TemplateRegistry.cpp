@@ -15,7 +15,8 @@ bool TemplateRegistry::Register(std::string_view folder, std::string_view name, 
     return false;
   }
   if (name.find('/') != std::string_view::npos) {
-    Log::Error("TemplateRegistry: template name '" + std::string(name) + "' must not contain '/' (put it in the folder)");
+    Log::Error("TemplateRegistry: template name '" + std::string(name) +
+               "' must not contain '/' (put it in the folder)");
     return false;
   }
   if (!build) {

@@ -99,8 +99,8 @@ void Preferences::Load() {
   rapidjson::Document doc;
   doc.Parse(text.data(), text.size());
   if (doc.HasParseError()) {
-    SetAside(std::string("it is not valid JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) +
-             " at offset " + std::to_string(doc.GetErrorOffset()) + ")");
+    SetAside(std::string("it is not valid JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
+             std::to_string(doc.GetErrorOffset()) + ")");
     return;
   }
   if (!doc.IsObject()) {
@@ -128,7 +128,8 @@ void Preferences::SetAside(const std::string& fault) {
   std::string aside = base;
   std::error_code ec;
   // Two damaged files within one second must not overwrite each other.
-  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+    aside = base + "-" + std::to_string(n);
   std::filesystem::rename(m_path, aside, ec);
   const std::string kept = ec ? "could not be moved aside (" + ec.message() + ")" : "kept as '" + aside + "'";
   Log::Warning("preferences file '" + m_path + "' is damaged: " + fault + "; using defaults; " + kept);
@@ -155,16 +156,20 @@ bool Preferences::HasKey(std::string_view key) const { return m_values.find(key)
 void Preferences::SetInt(std::string_view key, int value) {
   const auto it = m_values.find(key);
   if (it != m_values.end() && it->second == Value(value) && !m_writeFailed) return;
-  if (it != m_values.end()) it->second = value;
-  else m_values.emplace(std::string(key), value);
+  if (it != m_values.end())
+    it->second = value;
+  else
+    m_values.emplace(std::string(key), value);
   Save();
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
   const auto it = m_values.find(key);
   if (it != m_values.end() && it->second == Value(std::string(value)) && !m_writeFailed) return;
-  if (it != m_values.end()) it->second = std::string(value);
-  else m_values.emplace(std::string(key), std::string(value));
+  if (it != m_values.end())
+    it->second = std::string(value);
+  else
+    m_values.emplace(std::string(key), std::string(value));
   Save();
 }
 
@@ -197,7 +202,8 @@ void Preferences::Save() {
   writer.StartObject();
   for (const auto& [key, value] : m_values) {
     writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()), true);
-    if (const int* i = std::get_if<int>(&value)) writer.Int(*i);
+    if (const int* i = std::get_if<int>(&value))
+      writer.Int(*i);
     else {
       const auto& s = std::get<std::string>(value);
       writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()), true);

@@ -12,7 +12,7 @@ struct RenderView {
   Vec2 center;  // world point at the target's centre
   float pixelsPerUnit = 100;
   int width = 0, height = 0;  // target pixels
-  Vec2 min, max;  // visible world rectangle
+  Vec2 min, max;              // visible world rectangle
   /// Pixel position (origin top-left, y down) of a world point.
   Vec2 ToScreen(Vec2 world) const {
     return {(world.x - center.x) * pixelsPerUnit + static_cast<float>(width) * 0.5f,

@@ -36,9 +36,14 @@ unsigned char Font::NextChar(std::string_view text, size_t& i) {
     // Typographic quotes and dashes, as text pasted from a word processor has them, draw as
     // their plain forms: the atlas holds Latin-1 only.
     switch (cp) {
-      case 0x2018: case 0x2019: case 0x201A: return '\'';
-      case 0x201C: case 0x201D: case 0x201E: return '"';
-      case 0x2013: case 0x2014: return '-';
+      case 0x2018:
+      case 0x2019:
+      case 0x201A: return '\'';
+      case 0x201C:
+      case 0x201D:
+      case 0x201E: return '"';
+      case 0x2013:
+      case 0x2014: return '-';
       default: return '?';
     }
   }
@@ -90,10 +95,12 @@ std::unique_ptr<Font> Font::Load(const std::string& ttfPath, int pixelSize) {
   }
   TTF_CloseFont(ttf);
 
-  SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, std::max(1, y + rowHeight), 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* atlas =
+      SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, std::max(1, y + rowHeight), 32, SDL_PIXELFORMAT_RGBA32);
   if (!atlas) {
     Log::Error("font " + ttfPath + ": cannot make the glyph atlas: " + SDL_GetError());
-    for (auto& r : rendered) if (r.surface) SDL_FreeSurface(r.surface);
+    for (auto& r : rendered)
+      if (r.surface) SDL_FreeSurface(r.surface);
     return nullptr;
   }
   SDL_FillRect(atlas, nullptr, 0);

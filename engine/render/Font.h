@@ -21,7 +21,11 @@ class Font final {
   int PixelSize() const { return m_pixelSize; }
 
   /// rect: the glyph's cell in the atlas, one line high; offsetX: cell's left edge from the pen.
-  struct Glyph { RectI rect; int advance = 0; int offsetX = 0; };
+  struct Glyph {
+    RectI rect;
+    int advance = 0;
+    int offsetX = 0;
+  };
   const Glyph& GlyphFor(unsigned char c) const { return m_glyphs[c]; }
   const Texture& Atlas() const { return *m_atlas; }
   int LineHeight() const { return m_lineHeight; }

@@ -48,7 +48,8 @@ std::unique_ptr<Graphics> Graphics::ForWindow(SDL_Window* window) {
 
 std::unique_ptr<Graphics> Graphics::Offscreen(int width, int height) {
   if (width <= 0 || height <= 0) {
-    Log::Error("graphics: offscreen size must be positive, got " + std::to_string(width) + "x" + std::to_string(height));
+    Log::Error("graphics: offscreen size must be positive, got " + std::to_string(width) + "x" +
+               std::to_string(height));
     return nullptr;
   }
   // ARGB8888: SDL's software blitter scales into it about twice as fast as into RGBA32.
@@ -100,8 +101,16 @@ void Graphics::DrawTexture(const Texture& texture, const RectI& src, const Vec2&
   if (src.w <= 0 || src.h <= 0 || tint.a <= 0.f) return;
   SDL_FRect dst{dstPos.x, dstPos.y, dstSize.x, dstSize.y};
   // A negative size mirrors the quad in place.
-  if (dst.w < 0) { dst.x += dst.w; dst.w = -dst.w; flipX = !flipX; }
-  if (dst.h < 0) { dst.y += dst.h; dst.h = -dst.h; flipY = !flipY; }
+  if (dst.w < 0) {
+    dst.x += dst.w;
+    dst.w = -dst.w;
+    flipX = !flipX;
+  }
+  if (dst.h < 0) {
+    dst.y += dst.h;
+    dst.h = -dst.h;
+    flipY = !flipY;
+  }
   if (rotation == 0.f) {
     if (!SnapSpan(dst.x, dst.w, dst.x, dst.w) || !SnapSpan(dst.y, dst.h, dst.y, dst.h)) return;
   } else if (dst.w <= 0 || dst.h <= 0) {
@@ -141,7 +150,8 @@ int CutHuge(float pos, float size, int s0, int sn, bool flip, float extent, Piec
   const float texelsPerFraction = static_cast<float>(sn);
   auto texelAt = [&](float f) { return static_cast<float>(s0) + (flip ? 1 - f : f) * texelsPerFraction; };
   const float ta = texelAt(flip ? fb : fa), tb = texelAt(flip ? fa : fb);
-  const int t0 = std::max(s0, static_cast<int>(std::floor(ta))), t1 = std::min(s0 + sn, static_cast<int>(std::ceil(tb)));
+  const int t0 = std::max(s0, static_cast<int>(std::floor(ta))),
+            t1 = std::min(s0 + sn, static_cast<int>(std::ceil(tb)));
   auto pixelAt = [&](int texel) {
     const float f = static_cast<float>(texel - s0) / texelsPerFraction;
     return pos + (flip ? 1 - f : f) * size;
@@ -167,7 +177,8 @@ int CutHuge(float pos, float size, int s0, int sn, bool flip, float extent, Piec
 }
 }  // namespace
 
-void Graphics::DrawHuge(SDL_Texture* gpu, const RectI& src, float x, float y, float w, float h, bool flipX, bool flipY) {
+void Graphics::DrawHuge(SDL_Texture* gpu, const RectI& src, float x, float y, float w, float h, bool flipX,
+                        bool flipY) {
   constexpr int kCapacity = 16;
   Piece xs[kCapacity], ys[kCapacity];
   const int nx = CutHuge(x, w, src.x, src.w, flipX, static_cast<float>(Width()), xs, kCapacity);
@@ -184,8 +195,14 @@ void Graphics::DrawHuge(SDL_Texture* gpu, const RectI& src, float x, float y, fl
 void Graphics::FillRect(const Vec2& pos, const Vec2& size, Color c) {
   if (c.a <= 0.f) return;
   SDL_FRect r{pos.x, pos.y, size.x, size.y};
-  if (r.w < 0) { r.x += r.w; r.w = -r.w; }
-  if (r.h < 0) { r.y += r.h; r.h = -r.h; }
+  if (r.w < 0) {
+    r.x += r.w;
+    r.w = -r.w;
+  }
+  if (r.h < 0) {
+    r.y += r.h;
+    r.h = -r.h;
+  }
   if (!SnapSpan(r.x, r.w, r.x, r.w) || !SnapSpan(r.y, r.h, r.y, r.h)) return;
   SDL_SetRenderDrawColor(m_renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
   SDL_RenderFillRectF(m_renderer, &r);
@@ -205,8 +222,10 @@ void Graphics::DrawText(const Font& font, std::string_view text, const Vec2& pos
 }
 
 void Graphics::Present() {
-  if (m_offscreen) SDL_RenderFlush(m_renderer);  // the surface is the picture; nothing to swap
-  else SDL_RenderPresent(m_renderer);
+  if (m_offscreen)
+    SDL_RenderFlush(m_renderer);  // the surface is the picture; nothing to swap
+  else
+    SDL_RenderPresent(m_renderer);
 }
 
 bool Graphics::SaveScreenshot(const std::string& path) {

@@ -15,13 +15,13 @@ struct Sprite;
 class ParticleBurst final : public Renderer2D {
  public:
   ParticleBurst() : Renderer2D(kHookUpdate) {}
-  int count = 12;                 // particles per Play (at most 1024)
-  float lifetime = 0.6f;          // seconds
-  float lifetimeJitter = 0.25f;   // each particle lives lifetime × (1 ± this)
-  float speedMin = 2, speedMax = 4;  // world units per second
-  float direction = 90;           // degrees, 0 = +x, 90 = up
-  float spread = 360;             // full width of the cone of directions, degrees
-  float gravity = -12;            // world units per second², along y
+  int count = 12;                            // particles per Play (at most 1024)
+  float lifetime = 0.6f;                     // seconds
+  float lifetimeJitter = 0.25f;              // each particle lives lifetime × (1 ± this)
+  float speedMin = 2, speedMax = 4;          // world units per second
+  float direction = 90;                      // degrees, 0 = +x, 90 = up
+  float spread = 360;                        // full width of the cone of directions, degrees
+  float gravity = -12;                       // world units per second², along y
   float startSize = 0.12f, endSize = 0.04f;  // world units
   /// Drawn for each particle, tinted by color; null draws squares of color.
   const Sprite* sprite = nullptr;

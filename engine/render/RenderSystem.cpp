@@ -150,7 +150,8 @@ void RenderSystem::Collect(Renderer2D* r, const Vec2& viewMin, const Vec2& viewM
   r->WorldBounds(min, max);
   if (!(min.x <= viewMax.x && max.x >= viewMin.x && min.y <= viewMax.y && max.y >= viewMin.y)) return;
   const float z = r->transform().Position().z;
-  m_items.push_back({r->sortingLayer, r->sortingOrder, std::isnan(z) ? 0.f : -z, r->m_serial, r});  // NaN would break the sort
+  m_items.push_back(
+      {r->sortingLayer, r->sortingOrder, std::isnan(z) ? 0.f : -z, r->m_serial, r});  // NaN would break the sort
 }
 
 void RenderSystem::Draw(Graphics& g, const Camera& camera) {

@@ -37,12 +37,12 @@ class Renderer2D : public Component {
 
  private:
   friend class RenderSystem;
-  RenderSystem* m_system = nullptr;  // set while enabled
+  RenderSystem* m_system = nullptr;     // set while enabled
   int m_bucketLo = 0, m_bucketHi = -1;  // columns it sits in; lo > hi: none
-  int m_dirtyIndex = -1;  // place in the system's list of renderers to re-place
-  bool m_wide = false;  // too wide for columns: tested every frame
-  uint64_t m_serial = 0;  // registration order, the last sorting key
-  uint32_t m_stamp = 0;   // frame it was last collected in (renderers in several columns)
+  int m_dirtyIndex = -1;                // place in the system's list of renderers to re-place
+  bool m_wide = false;                  // too wide for columns: tested every frame
+  uint64_t m_serial = 0;                // registration order, the last sorting key
+  uint32_t m_stamp = 0;                 // frame it was last collected in (renderers in several columns)
 };
 
 }  // namespace eng

@@ -103,7 +103,10 @@ void SpriteAnimation::ShowFrame() {
 }
 
 void SpriteAnimation::SetFlipX(bool flip) {
-  if (SpriteRenderer* r = Renderer()) { r->flipX = flip; return; }
+  if (SpriteRenderer* r = Renderer()) {
+    r->flipX = flip;
+    return;
+  }
   m_flipX = flip;
   m_pending |= kPendingFlip;
 }
@@ -114,7 +117,10 @@ bool SpriteAnimation::FlipX() const {
 }
 
 void SpriteAnimation::SetColor(Color c) {
-  if (SpriteRenderer* r = Renderer()) { r->color = c; return; }
+  if (SpriteRenderer* r = Renderer()) {
+    r->color = c;
+    return;
+  }
   m_color = c;
   m_pending |= kPendingColor;
 }
@@ -125,7 +131,10 @@ Color SpriteAnimation::GetColor() const {
 }
 
 void SpriteAnimation::SetSortingOrder(int order) {
-  if (SpriteRenderer* r = Renderer()) { r->sortingOrder = order; return; }
+  if (SpriteRenderer* r = Renderer()) {
+    r->sortingOrder = order;
+    return;
+  }
   m_order = order;
   m_pending |= kPendingOrder;
 }

@@ -13,7 +13,8 @@ bool SpriteRenderer::Placement(Quad& q) const {
     return false;
   const Transform& t = transform();
   const Vec3 scale = t.LossyScale();
-  q.size = {sprite->rect.w / sprite->pixelsPerUnit * std::fabs(scale.x), sprite->rect.h / sprite->pixelsPerUnit * std::fabs(scale.y)};
+  q.size = {sprite->rect.w / sprite->pixelsPerUnit * std::fabs(scale.x),
+            sprite->rect.h / sprite->pixelsPerUnit * std::fabs(scale.y)};
   if (q.size.x <= 0 || q.size.y <= 0) return false;
   q.flipX = flipX != (scale.x < 0);
   q.flipY = flipY != (scale.y < 0);

@@ -12,13 +12,16 @@ class SpriteRenderer final : public Renderer2D {
   const Sprite* sprite = nullptr;
   bool flipX = false;
   bool flipY = false;
-  void SetSprite(const Sprite* s) { sprite = s; BoundsChanged(); }
+  void SetSprite(const Sprite* s) {
+    sprite = s;
+    BoundsChanged();
+  }
   void WorldBounds(Vec2& min, Vec2& max) const override;
   void Draw(Graphics& g, const RenderView& view) const override;
 
  private:
   struct Quad {
-    Vec2 center, size;  // world
+    Vec2 center, size;   // world
     float rotation = 0;  // degrees counter-clockwise
     bool flipX = false, flipY = false;
   };

@@ -52,9 +52,7 @@ std::string Index(int64_t i) { return std::to_string(i); }
 
 }  // namespace
 
-MapReader::MapReader(std::string_view name, Map& map) : fileName(name), out(map) {
-  stack.reserve(kMaxDepth + 1);
-}
+MapReader::MapReader(std::string_view name, Map& map) : fileName(name), out(map) { stack.reserve(kMaxDepth + 1); }
 
 // ---- events ---------------------------------------------------------------------------------
 
@@ -111,21 +109,38 @@ bool MapReader::Key(const char* str, unsigned length, bool) {
 }
 
 MapReader::Field MapReader::FieldOf(Scope scope, std::string_view key) {
-  struct Entry { std::string_view key; Field field; };
-  static constexpr Entry kMap[] = {{"width", Field::Width}, {"height", Field::Height},
-      {"tilewidth", Field::TileWidth}, {"tileheight", Field::TileHeight}, {"layers", Field::Layers},
-      {"tilesets", Field::Tilesets}, {"infinite", Field::Infinite}};
-  static constexpr Entry kLayer[] = {{"name", Field::Name}, {"type", Field::Type}, {"data", Field::Data},
-      {"encoding", Field::Encoding}, {"compression", Field::Compression}, {"objects", Field::Objects},
-      {"layers", Field::Layers}, {"chunks", Field::Chunks}};
-  static constexpr Entry kObject[] = {{"x", Field::X}, {"y", Field::Y}, {"width", Field::Width},
-      {"height", Field::Height}, {"name", Field::Name}, {"type", Field::Type}, {"class", Field::Class},
-      {"gid", Field::Gid}, {"polygon", Field::Polygon}, {"properties", Field::Properties}};
+  struct Entry {
+    std::string_view key;
+    Field field;
+  };
+  static constexpr Entry kMap[] = {{"width", Field::Width},         {"height", Field::Height},
+                                   {"tilewidth", Field::TileWidth}, {"tileheight", Field::TileHeight},
+                                   {"layers", Field::Layers},       {"tilesets", Field::Tilesets},
+                                   {"infinite", Field::Infinite}};
+  static constexpr Entry kLayer[] = {{"name", Field::Name},
+                                     {"type", Field::Type},
+                                     {"data", Field::Data},
+                                     {"encoding", Field::Encoding},
+                                     {"compression", Field::Compression},
+                                     {"objects", Field::Objects},
+                                     {"layers", Field::Layers},
+                                     {"chunks", Field::Chunks}};
+  static constexpr Entry kObject[] = {{"x", Field::X},
+                                      {"y", Field::Y},
+                                      {"width", Field::Width},
+                                      {"height", Field::Height},
+                                      {"name", Field::Name},
+                                      {"type", Field::Type},
+                                      {"class", Field::Class},
+                                      {"gid", Field::Gid},
+                                      {"polygon", Field::Polygon},
+                                      {"properties", Field::Properties}};
   static constexpr Entry kPoint[] = {{"x", Field::X}, {"y", Field::Y}};
   static constexpr Entry kItem[] = {{"name", Field::Name}, {"value", Field::Value}};
-  static constexpr Entry kTileset[] = {{"firstgid", Field::FirstGid}, {"name", Field::Name},
-      {"image", Field::Image}, {"source", Field::Source}, {"tilewidth", Field::TileWidth},
-      {"tileheight", Field::TileHeight}, {"columns", Field::Columns}, {"tilecount", Field::TileCount}};
+  static constexpr Entry kTileset[] = {{"firstgid", Field::FirstGid},   {"name", Field::Name},
+                                       {"image", Field::Image},         {"source", Field::Source},
+                                       {"tilewidth", Field::TileWidth}, {"tileheight", Field::TileHeight},
+                                       {"columns", Field::Columns},     {"tilecount", Field::TileCount}};
   auto find = [key](const auto& table) {
     for (const Entry& e : table)
       if (e.key == key) return e.field;
@@ -144,9 +159,10 @@ MapReader::Field MapReader::FieldOf(Scope scope, std::string_view key) {
 }
 
 const char* MapReader::FieldName(Field field) {
-  static constexpr const char* kNames[] = {"", "width", "height", "tilewidth", "tileheight", "layers", "tilesets",
-      "infinite", "name", "type", "class", "data", "encoding", "compression", "objects", "chunks", "x", "y", "gid",
-      "polygon", "properties", "value", "firstgid", "image", "source", "columns", "tilecount"};
+  static constexpr const char* kNames[] = {
+      "",     "width",   "height",     "tilewidth", "tileheight",  "layers",  "tilesets", "infinite", "name",
+      "type", "class",   "data",       "encoding",  "compression", "objects", "chunks",   "x",        "y",
+      "gid",  "polygon", "properties", "value",     "firstgid",    "image",   "source",   "columns",  "tilecount"};
   static_assert(std::size(kNames) == static_cast<size_t>(Field::TileCount) + 1);
   return kNames[static_cast<size_t>(field)];
 }
@@ -164,10 +180,15 @@ bool MapReader::OnValue(const Value& v) {
     case Scope::Data: DataValue(index, v); return true;
     case Scope::Objects: Fault("entry " + Index(index) + " of \"objects\" is not an object"); return true;
     case Scope::Object: ObjectValue(f.field, v); return true;
-    case Scope::Polygon: pointIndex = index; Fault("a polygon point is not an object", PointWhere()); return true;
+    case Scope::Polygon:
+      pointIndex = index;
+      Fault("a polygon point is not an object", PointWhere());
+      return true;
     case Scope::Point: PointValue(f.field, v); return true;
     case Scope::PropertyMap: return AddProperty(propertyKey, v);
-    case Scope::PropertyList: Fault("entry " + Index(index) + " of \"properties\" is not an object", ObjectWhere()); return true;
+    case Scope::PropertyList:
+      Fault("entry " + Index(index) + " of \"properties\" is not an object", ObjectWhere());
+      return true;
     case Scope::PropertyItem: ItemValue(f.field, v); return true;
     case Scope::Tilesets: return Fail("entry " + Index(index) + " of \"tilesets\" is not an object");
     case Scope::Tileset: return TilesetValue(f.field, v);
@@ -186,14 +207,14 @@ bool MapReader::OnStart(bool isArray) {
   }
   Frame& parent = stack.back();
   switch (parent.scope) {
-    case Scope::Layers: case Scope::Data: case Scope::Objects: case Scope::Polygon:
-    case Scope::PropertyList: case Scope::Tilesets:
-      return StartInArray(parent, isArray);
-    case Scope::Skip:
-      stack.push_back({Scope::Skip});
-      return true;
-    default:
-      return StartInObject(parent, isArray);
+    case Scope::Layers:
+    case Scope::Data:
+    case Scope::Objects:
+    case Scope::Polygon:
+    case Scope::PropertyList:
+    case Scope::Tilesets: return StartInArray(parent, isArray);
+    case Scope::Skip: stack.push_back({Scope::Skip}); return true;
+    default: return StartInObject(parent, isArray);
   }
 }
 
@@ -211,13 +232,12 @@ bool MapReader::StartInArray(Frame& parent, bool isArray) {
       break;
     case Scope::Tilesets:
       if (isArray) return Fail("entry " + Index(index) + " of \"tilesets\" is an array, not an object");
-      if (out.tilesets.size() >= static_cast<size_t>(kMaxLayers)) return Fail("more than " + Index(kMaxLayers) + " tilesets");
+      if (out.tilesets.size() >= static_cast<size_t>(kMaxLayers))
+        return Fail("more than " + Index(kMaxLayers) + " tilesets");
       tileset = Tileset{};
       child = Scope::Tileset;
       break;
-    case Scope::Data:
-      Fault(std::string("a data entry is ") + what + ", not a number", "index " + Index(index));
-      break;
+    case Scope::Data: Fault(std::string("a data entry is ") + what + ", not a number", "index " + Index(index)); break;
     case Scope::Objects:
       if (isArray) {
         Fault("entry " + Index(index) + " of \"objects\" is an array, not an object");
@@ -260,9 +280,12 @@ bool MapReader::StartInObject(Frame& parent, bool isArray) {
   Scope child = Scope::Skip;
   switch (parent.scope) {
     case Scope::Map:
-      if (field == Field::Layers && isArray) child = Scope::Layers;
-      else if (field == Field::Tilesets && isArray) child = Scope::Tilesets;
-      else if (field != Field::Other && field != Field::Infinite) return Fail(wrongType());
+      if (field == Field::Layers && isArray)
+        child = Scope::Layers;
+      else if (field == Field::Tilesets && isArray)
+        child = Scope::Tilesets;
+      else if (field != Field::Other && field != Field::Infinite)
+        return Fail(wrongType());
       break;
     case Scope::Layer: {
       OpenLayer& open = openLayers.back();
@@ -299,18 +322,18 @@ bool MapReader::StartInObject(Frame& parent, bool isArray) {
     case Scope::Point:
       if (field != Field::Other) Fault("polygon point " + wrongType(), PointWhere());
       break;
-    case Scope::PropertyMap:
-      break;  // a class-valued property: the game reads none
+    case Scope::PropertyMap: break;  // a class-valued property: the game reads none
     case Scope::PropertyItem:
-      if (field == Field::Value) itemIsClass = true;
-      else if (field == Field::Name) Fault("a property's \"name\" is " + std::string(KindName(isArray)) + ", not text", ObjectWhere());
+      if (field == Field::Value)
+        itemIsClass = true;
+      else if (field == Field::Name)
+        Fault("a property's \"name\" is " + std::string(KindName(isArray)) + ", not text", ObjectWhere());
       break;
     case Scope::Tileset:
       if (field != Field::Other)
         return Fail("tileset " + Index(static_cast<int64_t>(out.tilesets.size())) + " " + wrongType());
       break;
-    default:
-      break;
+    default: break;
   }
   stack.push_back({child});
   return true;
@@ -334,20 +357,30 @@ bool MapReader::OnEnd() {
 
 bool MapReader::MapValue(Field field, const Value& v) {
   switch (field) {
-    case Field::Width: case Field::Height: case Field::TileWidth: case Field::TileHeight: {
+    case Field::Width:
+    case Field::Height:
+    case Field::TileWidth:
+    case Field::TileHeight: {
       if (v.kind != ValueKind::Number) return Fail(KeyName(field) + " is " + Describe(v) + ", not a number");
       const bool side = field == Field::Width || field == Field::Height;
       const int64_t lo = side ? 1 : 0;
       const int64_t hi = side ? kMaxSide : kMaxTilePixels;
       int64_t n = 0;
       const NumberFault nf = ParseWhole(v.text, lo, hi, n);
-      if (nf == NumberFault::NotWhole) return Fail(KeyName(field) + " is " + std::string(v.text) + ", not a whole number");
+      if (nf == NumberFault::NotWhole)
+        return Fail(KeyName(field) + " is " + std::string(v.text) + ", not a whole number");
       if (nf != NumberFault::None)
         return Fail(KeyName(field) + " is " + std::string(v.text) + "; it must be " + Index(lo) + " to " + Index(hi));
       const int value = static_cast<int>(n);
       switch (field) {
-        case Field::Width: out.width = value; haveWidth = true; break;
-        case Field::Height: out.height = value; haveHeight = true; break;
+        case Field::Width:
+          out.width = value;
+          haveWidth = true;
+          break;
+        case Field::Height:
+          out.height = value;
+          haveHeight = true;
+          break;
         case Field::TileWidth: out.tileWidth = value; break;
         default: out.tileHeight = value; break;
       }
@@ -357,10 +390,9 @@ bool MapReader::MapValue(Field field, const Value& v) {
       if (v.kind == ValueKind::Bool && v.text == "true")
         return Fail("infinite maps are not supported (\"infinite\" is true); turn it off in the map's properties");
       return true;
-    case Field::Layers: case Field::Tilesets:
-      return Fail(KeyName(field) + " is " + Describe(v) + ", not an array");
-    default:
-      return true;
+    case Field::Layers:
+    case Field::Tilesets: return Fail(KeyName(field) + " is " + Describe(v) + ", not an array");
+    default: return true;
   }
 }
 
@@ -368,7 +400,10 @@ void MapReader::LayerValue(Field field, const Value& v) {
   OpenLayer& open = openLayers.back();
   const bool isText = v.kind == ValueKind::String;
   switch (field) {
-    case Field::Name: case Field::Type: case Field::Encoding: case Field::Compression:
+    case Field::Name:
+    case Field::Type:
+    case Field::Encoding:
+    case Field::Compression:
       if (!isText) {
         Fault(KeyName(field) + " is " + Describe(v) + ", not text");
         return;
@@ -376,7 +411,8 @@ void MapReader::LayerValue(Field field, const Value& v) {
       (field == Field::Name       ? open.layer.name
        : field == Field::Type     ? open.layer.type
        : field == Field::Encoding ? open.encoding
-                                  : open.compression).assign(v.text);
+                                  : open.compression)
+          .assign(v.text);
       return;
     case Field::Data:
       if (!isText) {
@@ -388,14 +424,10 @@ void MapReader::LayerValue(Field field, const Value& v) {
       open.dataIsText = true;
       open.dataText.assign(v.text);
       return;
-    case Field::Objects: case Field::Layers:
-      Fault(KeyName(field) + " is " + Describe(v) + ", not an array");
-      return;
-    case Field::Chunks:
-      Fault("infinite maps are not supported: the layer has \"chunks\"");
-      return;
-    default:
-      return;
+    case Field::Objects:
+    case Field::Layers: Fault(KeyName(field) + " is " + Describe(v) + ", not an array"); return;
+    case Field::Chunks: Fault("infinite maps are not supported: the layer has \"chunks\""); return;
+    default: return;
   }
 }
 
@@ -413,7 +445,8 @@ void MapReader::DataValue(int64_t index, const Value& v) {
       Fault("tile number " + std::string(v.text) + " is not a whole number", "index " + Index(index));
       return;
     default:
-      Fault("tile number " + std::string(v.text) + (v.text.starts_with('-') ? " is negative" : " does not fit in 32 bits"),
+      Fault("tile number " + std::string(v.text) +
+                (v.text.starts_with('-') ? " is negative" : " does not fit in 32 bits"),
             "index " + Index(index));
       return;
   }
@@ -430,7 +463,10 @@ void MapReader::DataValue(int64_t index, const Value& v) {
 
 void MapReader::ObjectValue(Field field, const Value& v) {
   switch (field) {
-    case Field::X: case Field::Y: case Field::Width: case Field::Height: {
+    case Field::X:
+    case Field::Y:
+    case Field::Width:
+    case Field::Height: {
       double d = 0;
       const bool numeric = v.kind == ValueKind::Number || v.kind == ValueKind::String;
       if (!numeric || !ParseDecimal(v.text, d)) {
@@ -438,22 +474,34 @@ void MapReader::ObjectValue(Field field, const Value& v) {
         return;
       }
       switch (field) {
-        case Field::X: object.x = d; object.xText.assign(v.text); break;
-        case Field::Y: object.y = d; object.yText.assign(v.text); break;
+        case Field::X:
+          object.x = d;
+          object.xText.assign(v.text);
+          break;
+        case Field::Y:
+          object.y = d;
+          object.yText.assign(v.text);
+          break;
         case Field::Width: object.width = d; break;
         default: object.height = d; break;
       }
       return;
     }
-    case Field::Name: case Field::Type: case Field::Class:
+    case Field::Name:
+    case Field::Type:
+    case Field::Class:
       if (v.kind != ValueKind::String) {
         Fault("object " + KeyName(field) + " is " + Describe(v) + ", not text", ObjectWhere());
         return;
       }
       // Tiled 1.9 writes "class" where other versions write "type"; "type" wins if both are there.
-      if (field == Field::Name) object.name.assign(v.text);
-      else if (field == Field::Type) { object.type.assign(v.text); objectHasType = true; }
-      else if (!objectHasType) object.type.assign(v.text);
+      if (field == Field::Name)
+        object.name.assign(v.text);
+      else if (field == Field::Type) {
+        object.type.assign(v.text);
+        objectHasType = true;
+      } else if (!objectHasType)
+        object.type.assign(v.text);
       return;
     case Field::Gid: {
       int64_t n = 0;
@@ -464,14 +512,12 @@ void MapReader::ObjectValue(Field field, const Value& v) {
       object.gid = static_cast<uint32_t>(n) & ~kFlipBits;
       return;
     }
-    case Field::Polygon:
-      Fault("object \"polygon\" is " + Describe(v) + ", not an array", ObjectWhere());
-      return;
+    case Field::Polygon: Fault("object \"polygon\" is " + Describe(v) + ", not an array", ObjectWhere()); return;
     case Field::Properties:
-      if (v.kind != ValueKind::Null) Fault("object \"properties\" is " + Describe(v) + ", neither an object nor an array", ObjectWhere());
+      if (v.kind != ValueKind::Null)
+        Fault("object \"properties\" is " + Describe(v) + ", neither an object nor an array", ObjectWhere());
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -479,12 +525,17 @@ void MapReader::PointValue(Field field, const Value& v) {
   if (field != Field::X && field != Field::Y) return;
   int64_t n = 0;
   const bool numeric = v.kind == ValueKind::Number || v.kind == ValueKind::String;
-  const NumberFault nf = numeric ? ParseWhole(v.text, std::numeric_limits<int32_t>::min(),
-                                              std::numeric_limits<int32_t>::max(), n)
-                                 : NumberFault::NotNumber;
+  const NumberFault nf =
+      numeric ? ParseWhole(v.text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), n)
+              : NumberFault::NotNumber;
   if (nf == NumberFault::None) {
-    if (field == Field::X) { point.x = static_cast<int>(n); pointHasX = true; }
-    else { point.y = static_cast<int>(n); pointHasY = true; }
+    if (field == Field::X) {
+      point.x = static_cast<int>(n);
+      pointHasX = true;
+    } else {
+      point.y = static_cast<int>(n);
+      pointHasY = true;
+    }
     return;
   }
   const std::string said = "polygon point " + std::string(FieldName(field)) + " is " + Describe(v);
@@ -512,11 +563,17 @@ void MapReader::ItemValue(Field field, const Value& v) {
 bool MapReader::TilesetValue(Field field, const Value& v) {
   const std::string key = "tileset " + Index(static_cast<int64_t>(out.tilesets.size())) + " " + KeyName(field);
   switch (field) {
-    case Field::Name: case Field::Image: case Field::Source:
+    case Field::Name:
+    case Field::Image:
+    case Field::Source:
       if (v.kind != ValueKind::String) return Fail(key + " is " + Describe(v) + ", not text");
       (field == Field::Name ? tileset.name : field == Field::Image ? tileset.image : tileset.source).assign(v.text);
       return true;
-    case Field::FirstGid: case Field::TileWidth: case Field::TileHeight: case Field::Columns: case Field::TileCount: {
+    case Field::FirstGid:
+    case Field::TileWidth:
+    case Field::TileHeight:
+    case Field::Columns:
+    case Field::TileCount: {
       int64_t n = 0;
       const int64_t lo = field == Field::FirstGid ? 1 : 0;
       constexpr int64_t hi = ~kFlipBits;
@@ -532,8 +589,7 @@ bool MapReader::TilesetValue(Field field, const Value& v) {
       }
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -572,11 +628,13 @@ bool MapReader::FinishLayer() {
   OpenLayer open = std::move(openLayers.back());
   openLayers.pop_back();
   if (!open.fault.empty())
-    return Fail(open.fault + " (" + LayerLabel(open.layer, open.position) + (open.where.empty() ? "" : ", " + open.where) + ")");
+    return Fail(open.fault + " (" + LayerLabel(open.layer, open.position) +
+                (open.where.empty() ? "" : ", " + open.where) + ")");
   const std::string label = " (" + LayerLabel(open.layer, open.position) + ")";
   if (open.layer.type == "group") return true;  // its layers were added as they closed
   if (open.hasNestedLayers)
-    return Fail("the layer has nested \"layers\" but its type is " + Quote(open.layer.type) + ", not \"group\"" + label);
+    return Fail("the layer has nested \"layers\" but its type is " + Quote(open.layer.type) + ", not \"group\"" +
+                label);
   Compression compression = Compression::None;
   if (open.layer.hasData) {
     const bool base64 = open.encoding == "base64";
@@ -584,10 +642,13 @@ bool MapReader::FinishLayer() {
       return Fail("unknown \"encoding\" " + Quote(open.encoding) + label);
     if (base64 != open.dataIsText)
       return Fail(std::string(open.dataIsText ? "\"data\" is text but \"encoding\" is not \"base64\""
-                                              : "\"data\" is an array but \"encoding\" is \"base64\"") + label);
+                                              : "\"data\" is an array but \"encoding\" is \"base64\"") +
+                  label);
     if (base64) {
-      if (open.compression == "zlib") compression = Compression::Zlib;
-      else if (open.compression == "gzip") compression = Compression::Gzip;
+      if (open.compression == "zlib")
+        compression = Compression::Zlib;
+      else if (open.compression == "gzip")
+        compression = Compression::Gzip;
       else if (open.compression == "zstd")
         return Fail("zstd compression is not supported; save the map with zlib, gzip or no compression" + label);
       else if (!open.compression.empty())
@@ -629,7 +690,9 @@ std::string MapReader::LayerLabel(const Layer& layer, int64_t position) {
   return layer.name.empty() ? "layer #" + Index(position) : "layer '" + Sanitize(layer.name) + "'";
 }
 
-std::string MapReader::Describe(const Value& v) { return v.kind == ValueKind::String ? Quote(v.text) : Sanitize(v.text); }
+std::string MapReader::Describe(const Value& v) {
+  return v.kind == ValueKind::String ? Quote(v.text) : Sanitize(v.text);
+}
 
 std::string MapReader::ObjectWhere() const { return "object " + Index(objectIndex); }
 

@@ -45,14 +45,49 @@ class MapReader final {
   static constexpr int64_t kMaxTilePixels = 1 << 20;
 
   enum class Scope : uint8_t {
-    Map, Layers, Layer, Data, Objects, Object, Polygon, Point,
-    PropertyMap, PropertyList, PropertyItem, Tilesets, Tileset, Skip
+    Map,
+    Layers,
+    Layer,
+    Data,
+    Objects,
+    Object,
+    Polygon,
+    Point,
+    PropertyMap,
+    PropertyList,
+    PropertyItem,
+    Tilesets,
+    Tileset,
+    Skip
   };
   enum class Field : uint8_t {
-    Other, Width, Height, TileWidth, TileHeight, Layers, Tilesets, Infinite,
-    Name, Type, Class, Data, Encoding, Compression, Objects, Chunks,
-    X, Y, Gid, Polygon, Properties, Value,
-    FirstGid, Image, Source, Columns, TileCount
+    Other,
+    Width,
+    Height,
+    TileWidth,
+    TileHeight,
+    Layers,
+    Tilesets,
+    Infinite,
+    Name,
+    Type,
+    Class,
+    Data,
+    Encoding,
+    Compression,
+    Objects,
+    Chunks,
+    X,
+    Y,
+    Gid,
+    Polygon,
+    Properties,
+    Value,
+    FirstGid,
+    Image,
+    Source,
+    Columns,
+    TileCount
   };
   enum class ValueKind : uint8_t { Null, Bool, Number, String };
   struct Value {
@@ -79,7 +114,7 @@ class MapReader final {
   struct PendingData {
     size_t layerIndex;
     int64_t position;
-    bool isText;           // base64 still to decode; else an array whose length is checked
+    bool isText;  // base64 still to decode; else an array whose length is checked
     std::string text;
     tiled::Compression compression;
   };
@@ -120,7 +155,7 @@ class MapReader final {
   std::vector<OpenLayer> openLayers;  // groups nest
   std::vector<PendingData> pending;
 
-  Object object;            // the object being read (objects never nest)
+  Object object;  // the object being read (objects never nest)
   bool objectHasType = false;
   int64_t objectIndex = 0;  // within its layer
   PolyPoint point;

@@ -18,7 +18,8 @@ std::string Location(std::string_view text, size_t offset) {
   const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
   const size_t lineStart = before.rfind('\n');
   const size_t column = 1 + (lineStart == std::string_view::npos ? offset : offset - lineStart - 1);
-  return "offset " + std::to_string(offset) + " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+  return "offset " + std::to_string(offset) + " (line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ")";
 }
 
 bool Read(std::string_view text, std::string_view fileName, Map& out, ParseError& err) {

@@ -16,8 +16,8 @@ namespace eng::tiled {
 /// A custom property. Both of Tiled's forms are read: the old object {"name": value} and the
 /// current list [{"name":..., "type":..., "value":...}].
 struct Property {
-  std::string name;   ///< as written
-  std::string value;  ///< as text, whatever its JSON type: 3 -> "3", 2.5 -> "2.5", true -> "true", null -> ""
+  std::string name;     ///< as written
+  std::string value;    ///< as text, whatever its JSON type: 3 -> "3", 2.5 -> "2.5", true -> "true", null -> ""
   bool isText = false;  ///< the document gave a JSON string (not a number, bool or null)
 };
 
@@ -28,18 +28,18 @@ struct PolyPoint {
 };
 
 struct Object {
-  std::string xText;  ///< "x" exactly as written (number literal or numeric string); empty when absent
-  std::string yText;  ///< "y" exactly as written; empty when absent
-  double x = 0;       ///< map pixels from the map's left edge
-  double y = 0;       ///< map pixels from the map's top edge (downwards)
-  double width = 0;   ///< map pixels; 0 for points and polygons
-  double height = 0;  ///< map pixels
-  bool hasPolygon = false;        ///< the object has a "polygon" key (possibly with no points)
-  std::vector<PolyPoint> polygon; ///< in document order
+  std::string xText;               ///< "x" exactly as written (number literal or numeric string); empty when absent
+  std::string yText;               ///< "y" exactly as written; empty when absent
+  double x = 0;                    ///< map pixels from the map's left edge
+  double y = 0;                    ///< map pixels from the map's top edge (downwards)
+  double width = 0;                ///< map pixels; 0 for points and polygons
+  double height = 0;               ///< map pixels
+  bool hasPolygon = false;         ///< the object has a "polygon" key (possibly with no points)
+  std::vector<PolyPoint> polygon;  ///< in document order
   std::vector<tiled::Property> properties;  ///< in document order; class-valued properties are left out
-  std::string name;  ///< "name", or "" when absent
-  std::string type;  ///< "type" (or "class", as Tiled 1.9 writes it), or "" when absent
-  uint32_t gid = 0;  ///< tile of a tile object, flip bits cleared; 0 for other objects
+  std::string name;                         ///< "name", or "" when absent
+  std::string type;                         ///< "type" (or "class", as Tiled 1.9 writes it), or "" when absent
+  uint32_t gid = 0;                         ///< tile of a tile object, flip bits cleared; 0 for other objects
 
   /// The value of the first property called `name`, or nullptr.
   const std::string* Property(std::string_view name) const;
@@ -49,8 +49,8 @@ struct Object {
 };
 
 struct Layer {
-  std::string name;  ///< as written, case kept
-  std::string type;  ///< "tilelayer", "objectgroup", "imagelayer" (groups never appear: they are flattened)
+  std::string name;           ///< as written, case kept
+  std::string type;           ///< "tilelayer", "objectgroup", "imagelayer" (groups never appear: they are flattened)
   bool hasData = false;       ///< the layer has tile data; then `data` has exactly width x height entries
   std::vector<int32_t> data;  ///< tile numbers row by row from the top, flip bits cleared; 0 = no tile
   bool hasObjects = false;    ///< the layer has an "objects" array (possibly empty)
@@ -58,21 +58,21 @@ struct Layer {
 };
 
 struct Tileset {
-  int firstGid = 1;       ///< tile number of the set's first tile
+  int firstGid = 1;  ///< tile number of the set's first tile
   std::string name;
-  std::string image;      ///< image file name as written (relative to the map), "" for external sets
-  std::string source;     ///< file name of an external tileset, "" when embedded
-  int tileWidth = 0;      ///< pixels
-  int tileHeight = 0;     ///< pixels
-  int columns = 0;        ///< tiles per row of the image
+  std::string image;   ///< image file name as written (relative to the map), "" for external sets
+  std::string source;  ///< file name of an external tileset, "" when embedded
+  int tileWidth = 0;   ///< pixels
+  int tileHeight = 0;  ///< pixels
+  int columns = 0;     ///< tiles per row of the image
   int tileCount = 0;
 };
 
 struct Map {
-  int width = 0;       ///< tiles, 1 to kMaxSide
-  int height = 0;      ///< tiles, 1 to kMaxSide; width x height <= kMaxTiles
-  int tileWidth = 0;   ///< pixels, as the editor shows them; 0 when absent
-  int tileHeight = 0;  ///< pixels; 0 when absent
+  int width = 0;              ///< tiles, 1 to kMaxSide
+  int height = 0;             ///< tiles, 1 to kMaxSide; width x height <= kMaxTiles
+  int tileWidth = 0;          ///< pixels, as the editor shows them; 0 when absent
+  int tileHeight = 0;         ///< pixels; 0 when absent
   std::vector<Layer> layers;  ///< leaf layers in document order
   std::vector<Tileset> tilesets;
 };
@@ -84,15 +84,15 @@ struct ParseError {
 
 // Limits that keep a hostile file from taking the machine (with them a document costs a few hundred
 // MB at worst); real maps are far below them.
-inline constexpr int kMaxSide = 100000;                  ///< tiles along either side
-inline constexpr int64_t kMaxTiles = 4000000;            ///< width x height
-inline constexpr int64_t kMaxTotalTiles = 16000000;      ///< tile entries over all layers (64 MB)
-inline constexpr int kMaxDepth = 64;                     ///< nesting of JSON arrays and objects
-inline constexpr size_t kMaxTextBytes = 32u << 20;       ///< size of the document
-inline constexpr int64_t kMaxLayers = 10000;             ///< layer objects (groups too), and tilesets
-inline constexpr int64_t kMaxObjects = 200000;           ///< over all layers
-inline constexpr int64_t kMaxPolygonPoints = 2000000;    ///< over all objects
-inline constexpr int64_t kMaxProperties = 500000;        ///< over all objects
+inline constexpr int kMaxSide = 100000;                ///< tiles along either side
+inline constexpr int64_t kMaxTiles = 4000000;          ///< width x height
+inline constexpr int64_t kMaxTotalTiles = 16000000;    ///< tile entries over all layers (64 MB)
+inline constexpr int kMaxDepth = 64;                   ///< nesting of JSON arrays and objects
+inline constexpr size_t kMaxTextBytes = 32u << 20;     ///< size of the document
+inline constexpr int64_t kMaxLayers = 10000;           ///< layer objects (groups too), and tilesets
+inline constexpr int64_t kMaxObjects = 200000;         ///< over all layers
+inline constexpr int64_t kMaxPolygonPoints = 2000000;  ///< over all objects
+inline constexpr int64_t kMaxProperties = 500000;      ///< over all objects
 
 /// Reads a whole map document. On success fills `out` (replacing what it held) and returns
 /// true; on failure returns false, sets `err` and leaves `out` empty. Never throws for bad input.

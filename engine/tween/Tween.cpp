@@ -27,9 +27,15 @@ TweenHandle Tween::Start(Transform& transform, TweenProperty property, Vec3 to, 
 }
 
 TweenHandle Tween::Move(Transform& t, Vec3 to, float d) { return Start(t, TweenProperty::Position, to, d, "Move"); }
-TweenHandle Tween::MoveX(Transform& t, float to, float d) { return Start(t, TweenProperty::PositionX, {to, 0}, d, "MoveX"); }
-TweenHandle Tween::MoveY(Transform& t, float to, float d) { return Start(t, TweenProperty::PositionY, {to, 0}, d, "MoveY"); }
-TweenHandle Tween::MoveZ(Transform& t, float to, float d) { return Start(t, TweenProperty::PositionZ, {to, 0}, d, "MoveZ"); }
+TweenHandle Tween::MoveX(Transform& t, float to, float d) {
+  return Start(t, TweenProperty::PositionX, {to, 0}, d, "MoveX");
+}
+TweenHandle Tween::MoveY(Transform& t, float to, float d) {
+  return Start(t, TweenProperty::PositionY, {to, 0}, d, "MoveY");
+}
+TweenHandle Tween::MoveZ(Transform& t, float to, float d) {
+  return Start(t, TweenProperty::PositionZ, {to, 0}, d, "MoveZ");
+}
 TweenHandle Tween::MoveLocal(Transform& t, Vec3 to, float d) {
   return Start(t, TweenProperty::LocalPosition, to, d, "MoveLocal");
 }
@@ -44,13 +50,14 @@ TweenHandle Tween::Rotate(Transform& t, float degrees, float d) {
   return Start(t, TweenProperty::Rotation, {degrees, 0}, d, "Rotate");
 }
 
-TweenHandle Tween::Color(eng::InplaceFunction<eng::Color()> get, eng::InplaceFunction<void(eng::Color)> set, eng::Color to,
-                         float duration) {
+TweenHandle Tween::Color(eng::InplaceFunction<eng::Color()> get, eng::InplaceFunction<void(eng::Color)> set,
+                         eng::Color to, float duration) {
   TweenRunner* runner = Runner("Color");
   return runner ? runner->StartColor(std::move(get), std::move(set), to, duration) : TweenHandle{};
 }
 
-TweenHandle Tween::Alpha(eng::InplaceFunction<float()> get, eng::InplaceFunction<void(float)> set, float to, float duration) {
+TweenHandle Tween::Alpha(eng::InplaceFunction<float()> get, eng::InplaceFunction<void(float)> set, float to,
+                         float duration) {
   TweenRunner* runner = Runner("Alpha");
   return runner ? runner->StartAlpha(std::move(get), std::move(set), to, duration) : TweenHandle{};
 }

@@ -11,8 +11,8 @@
 // and returns an inert handle. The default ease is OutQuad.
 #include <functional>
 
-#include "engine/core/InplaceFunction.h"
 #include <string_view>
+#include "engine/core/InplaceFunction.h"
 
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
@@ -41,9 +41,10 @@ class Tween final {
   /// World rotation in degrees about z; 0 to 360 turns once (no shortest path).
   static TweenHandle Rotate(Transform& transform, float degrees, float duration);
   /// Anything with a colour or an alpha (renderers, UI), through a getter and a setter.
-  static TweenHandle Color(eng::InplaceFunction<eng::Color()> get, eng::InplaceFunction<void(eng::Color)> set, eng::Color to,
+  static TweenHandle Color(eng::InplaceFunction<eng::Color()> get, eng::InplaceFunction<void(eng::Color)> set,
+                           eng::Color to, float duration);
+  static TweenHandle Alpha(eng::InplaceFunction<float()> get, eng::InplaceFunction<void(float)> set, float to,
                            float duration);
-  static TweenHandle Alpha(eng::InplaceFunction<float()> get, eng::InplaceFunction<void(float)> set, float to, float duration);
   /// Any other number (UI anchored positions, volumes): from a given start.
   static TweenHandle Float(float from, float to, float duration, eng::InplaceFunction<void(float)> set);
 

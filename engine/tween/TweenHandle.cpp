@@ -80,8 +80,10 @@ bool TweenHandle::IsActive() const { return m_runner && m_runner->Resolve(m_slot
 
 void TweenHandle::Kill(bool complete) const {
   if (!m_runner || !m_runner->Resolve(m_slot, m_generation)) return;
-  if (complete) m_runner->Finish(m_slot);
-  else m_runner->Free(m_slot);
+  if (complete)
+    m_runner->Finish(m_slot);
+  else
+    m_runner->Free(m_slot);
 }
 
 }  // namespace eng

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/core/InplaceFunction.h"
 #include <string_view>
+#include "engine/core/InplaceFunction.h"
 
 #include "engine/tween/Ease.h"
 

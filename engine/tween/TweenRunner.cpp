@@ -100,8 +100,10 @@ void TweenRunner::Free(uint32_t index) {
   ++s.generation;
   --m_alive;
   // A callback of this very slot may be running: keep its captures alive until the step ends.
-  if (m_inPass) m_freedInPass.push_back(index);
-  else Release(index);
+  if (m_inPass)
+    m_freedInPass.push_back(index);
+  else
+    Release(index);
 }
 
 void TweenRunner::Release(uint32_t index) {
@@ -227,12 +229,37 @@ void TweenRunner::Apply(Slot& s, const float* v) {
   Transform* t = s.transform;
   switch (s.property) {
     case TweenProperty::Position: t->SetPosition({v[0], v[1], v[2]}); break;
-    case TweenProperty::PositionX: { Vec3 p = t->Position(); p.x = v[0]; t->SetPosition(p); break; }
-    case TweenProperty::PositionY: { Vec3 p = t->Position(); p.y = v[0]; t->SetPosition(p); break; }
-    case TweenProperty::PositionZ: { Vec3 p = t->Position(); p.z = v[0]; t->SetPosition(p); break; }
+    case TweenProperty::PositionX: {
+      Vec3 p = t->Position();
+      p.x = v[0];
+      t->SetPosition(p);
+      break;
+    }
+    case TweenProperty::PositionY: {
+      Vec3 p = t->Position();
+      p.y = v[0];
+      t->SetPosition(p);
+      break;
+    }
+    case TweenProperty::PositionZ: {
+      Vec3 p = t->Position();
+      p.z = v[0];
+      t->SetPosition(p);
+      break;
+    }
     case TweenProperty::LocalPosition: t->SetLocalPosition({v[0], v[1], v[2]}); break;
-    case TweenProperty::LocalPositionX: { Vec3 p = t->LocalPosition(); p.x = v[0]; t->SetLocalPosition(p); break; }
-    case TweenProperty::LocalPositionY: { Vec3 p = t->LocalPosition(); p.y = v[0]; t->SetLocalPosition(p); break; }
+    case TweenProperty::LocalPositionX: {
+      Vec3 p = t->LocalPosition();
+      p.x = v[0];
+      t->SetLocalPosition(p);
+      break;
+    }
+    case TweenProperty::LocalPositionY: {
+      Vec3 p = t->LocalPosition();
+      p.y = v[0];
+      t->SetLocalPosition(p);
+      break;
+    }
     case TweenProperty::LocalScale: t->SetLocalScale({v[0], v[1], v[2]}); break;
     case TweenProperty::Rotation: t->SetRotation(v[0]); break;
     case TweenProperty::Color: s.setColor(Color{v[0], v[1], v[2], v[3]}); break;
@@ -326,8 +353,10 @@ int TweenRunner::KillTarget(const void* target, bool complete) {
   for (size_t i = 0; i < count; ++i) {
     if (!m_slots[i].alive || m_slots[i].target != target) continue;
     ++killed;
-    if (complete) Finish(static_cast<uint32_t>(i));
-    else Free(static_cast<uint32_t>(i));
+    if (complete)
+      Finish(static_cast<uint32_t>(i));
+    else
+      Free(static_cast<uint32_t>(i));
   }
   return killed;
 }
@@ -338,8 +367,10 @@ int TweenRunner::KillById(std::string_view id, bool complete) {
   for (size_t i = 0; i < count; ++i) {
     if (!m_slots[i].alive || m_slots[i].id != id) continue;
     ++killed;
-    if (complete) Finish(static_cast<uint32_t>(i));
-    else Free(static_cast<uint32_t>(i));
+    if (complete)
+      Finish(static_cast<uint32_t>(i));
+    else
+      Free(static_cast<uint32_t>(i));
   }
   return killed;
 }
@@ -350,8 +381,10 @@ int TweenRunner::KillAll(bool complete) {
   for (size_t i = 0; i < count; ++i) {
     if (!m_slots[i].alive) continue;
     ++killed;
-    if (complete) Finish(static_cast<uint32_t>(i));
-    else Free(static_cast<uint32_t>(i));
+    if (complete)
+      Finish(static_cast<uint32_t>(i));
+    else
+      Free(static_cast<uint32_t>(i));
   }
   return killed;
 }

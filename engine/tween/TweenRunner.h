@@ -19,10 +19,10 @@
 #include <deque>
 #include <functional>
 
-#include "engine/core/InplaceFunction.h"
 #include <string>
 #include <string_view>
 #include <vector>
+#include "engine/core/InplaceFunction.h"
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
@@ -35,8 +35,13 @@ class Transform;
 
 /// What a tween drives. Per-axis moves change one axis and leave the others to whoever else moves the object.
 enum class TweenProperty : uint8_t {
-  Position, PositionX, PositionY, PositionZ,  // world
-  LocalPosition, LocalPositionX, LocalPositionY,
+  Position,
+  PositionX,
+  PositionY,
+  PositionZ,  // world
+  LocalPosition,
+  LocalPositionX,
+  LocalPositionY,
   LocalScale,
   Rotation,  // world degrees about z, interpolated as plain numbers (0 to 360 is a whole turn)
   Color,     // through a getter and a setter
@@ -82,7 +87,7 @@ class TweenRunner final : public SceneSystem {
     bool relative = false;
     bool unscaled = false;
     uint32_t generation = 0;
-    uint64_t bornPass = 0;   // tween step in which it was made (0: outside any)
+    uint64_t bornPass = 0;  // tween step in which it was made (0: outside any)
     Transform* transform = nullptr;
     const void* target = nullptr;
     GameObject* owner = nullptr;
@@ -91,8 +96,8 @@ class TweenRunner final : public SceneSystem {
     int dims = 0;
     float duration = 0;
     double delayLeft = 0;
-    double elapsed = 0;      // within the current loop
-    int loops = 1;           // -1: forever
+    double elapsed = 0;  // within the current loop
+    int loops = 1;       // -1: forever
     long loopsDone = 0;
     InplaceFunction<Color()> getColor;
     InplaceFunction<void(Color)> setColor;
@@ -117,7 +122,7 @@ class TweenRunner final : public SceneSystem {
   void Release(uint32_t index);
   bool Alive(uint32_t index, uint32_t generation) const;
 
-  std::deque<Slot> m_slots;           // a deque: callbacks may add tweens while a slot's own callback runs
+  std::deque<Slot> m_slots;  // a deque: callbacks may add tweens while a slot's own callback runs
   std::vector<uint32_t> m_free;
   std::vector<uint32_t> m_freedInPass;  // reusable after the step, so no running callback is overwritten
   int m_alive = 0;

@@ -29,13 +29,17 @@ struct Canvas::Walk {
       alpha = (group->ignoreParentGroups ? 1.f : alpha) * Clamp01(group->alpha);
       raycast = (group->ignoreParentGroups || raycast) && group->blocksRaycasts;
     }
-    if (draw) DrawItems(object, frame, alpha);
-    else if (raycast && IsTarget(object) && canvas.ToScreen(frame.InCanvas()).Contains(pixel)) hit = &object;
-    for (Transform* child : object.transform().Children()) Node(child->gameObject(), frame.Child(child->gameObject()), alpha, raycast);
+    if (draw)
+      DrawItems(object, frame, alpha);
+    else if (raycast && IsTarget(object) && canvas.ToScreen(frame.InCanvas()).Contains(pixel))
+      hit = &object;
+    for (Transform* child : object.transform().Children())
+      Node(child->gameObject(), frame.Child(child->gameObject()), alpha, raycast);
   }
 
   static bool IsTarget(const GameObject& object) {
-    if (const auto* image = object.GetComponent<UIImage>(); image && image->Enabled() && image->raycastTarget) return true;
+    if (const auto* image = object.GetComponent<UIImage>(); image && image->Enabled() && image->raycastTarget)
+      return true;
     if (const auto* text = object.GetComponent<UIText>(); text && text->Enabled() && text->raycastTarget) return true;
     const auto* button = object.GetComponent<UIButton>();
     return button && button->Enabled();
@@ -43,8 +47,10 @@ struct Canvas::Walk {
 
   void DrawItems(const GameObject& object, const UIFrame& frame, float alpha) {
     const RectF rect = canvas.ToScreen(frame.InCanvas());
-    if (const auto* image = object.GetComponent<UIImage>(); image && image->Enabled()) DrawImage(object, *image, frame, rect, alpha);
-    if (const auto* text = object.GetComponent<UIText>(); text && text->Enabled()) DrawText(object, *text, frame, rect, alpha);
+    if (const auto* image = object.GetComponent<UIImage>(); image && image->Enabled())
+      DrawImage(object, *image, frame, rect, alpha);
+    if (const auto* text = object.GetComponent<UIText>(); text && text->Enabled())
+      DrawText(object, *text, frame, rect, alpha);
   }
 
   void DrawImage(const GameObject& object, const UIImage& image, const UIFrame& frame, RectF rect, float alpha) {
@@ -79,8 +85,10 @@ struct Canvas::Walk {
     const std::string_view all = text.text;
     const auto lineCount = static_cast<float>(std::count(all.begin(), all.end(), '\n') + 1);
     float y = rect.y;
-    if (text.vertical == UIText::VAlign::Middle) y += (rect.h - lineCount * lineHeight) / 2;
-    else if (text.vertical == UIText::VAlign::Bottom) y += rect.h - lineCount * lineHeight;
+    if (text.vertical == UIText::VAlign::Middle)
+      y += (rect.h - lineCount * lineHeight) / 2;
+    else if (text.vertical == UIText::VAlign::Bottom)
+      y += rect.h - lineCount * lineHeight;
     for (size_t start = 0; start <= all.size(); y += lineHeight) {
       const size_t end = std::min(all.find('\n', start), all.size());
       const std::string_view line = all.substr(start, end - start);
@@ -88,8 +96,10 @@ struct Canvas::Walk {
       if (line.empty()) continue;
       const float width = text.font->MeasureWidth(line, lineHeight);
       float x = rect.x;
-      if (text.horizontal == UIText::HAlign::Center) x += (rect.w - width) / 2;
-      else if (text.horizontal == UIText::HAlign::Right) x += rect.w - width;
+      if (text.horizontal == UIText::HAlign::Center)
+        x += (rect.w - width) / 2;
+      else if (text.horizontal == UIText::HAlign::Right)
+        x += rect.w - width;
       UIDrawItem item;
       item.kind = UIDrawItem::Kind::Text;
       item.source = &object;
@@ -158,7 +168,8 @@ void Canvas::Draw(Graphics& graphics) {
     switch (item.kind) {
       case UIDrawItem::Kind::Box: graphics.FillRect(item.pos, item.size, item.color); break;
       case UIDrawItem::Kind::Sprite:
-        graphics.DrawTexture(*item.sprite->texture, item.sprite->rect, item.pos, item.size, item.flipX, item.flipY, item.color);
+        graphics.DrawTexture(*item.sprite->texture, item.sprite->rect, item.pos, item.size, item.flipX, item.flipY,
+                             item.color);
         break;
       case UIDrawItem::Kind::Text: graphics.DrawText(*item.font, item.text, item.pos, item.size.y, item.color); break;
     }
@@ -208,8 +219,10 @@ UIButton* Canvas::FindButton(std::string_view name) {
     GameObject& o = t->gameObject();
     if (o.Name() == name) {
       if (auto* button = o.GetComponent<UIButton>()) {
-        if (o.ActiveInHierarchy()) topActive = button;
-        else if (!firstInactive) firstInactive = button;
+        if (o.ActiveInHierarchy())
+          topActive = button;
+        else if (!firstInactive)
+          firstInactive = button;
       }
     }
     const auto& children = t->Children();
@@ -390,8 +403,14 @@ bool Canvas::Submit() {
 }
 
 void Canvas::HandleKeys(const Input& input) {
-  const struct { Key key; Vec2 direction; } arrows[] = {
-      {Key::Left, {-1, 0}}, {Key::Right, {1, 0}}, {Key::Up, {0, 1}}, {Key::Down, {0, -1}},
+  const struct {
+    Key key;
+    Vec2 direction;
+  } arrows[] = {
+      {Key::Left, {-1, 0}},
+      {Key::Right, {1, 0}},
+      {Key::Up, {0, 1}},
+      {Key::Down, {0, -1}},
   };
   for (const auto& arrow : arrows)
     if (input.GetKeyDown(arrow.key)) Navigate(arrow.direction);
@@ -404,10 +423,10 @@ void Canvas::DrawFocus(std::vector<UIDrawItem>& out) const {
   const RectF r = ScreenRectOf(button->gameObject());
   const float t = std::max(1.f, kFocusThickness * Scale());
   const RectF sides[] = {
-      {r.x - t, r.y - t, r.w + 2 * t, t},  // top
+      {r.x - t, r.y - t, r.w + 2 * t, t},    // top
       {r.x - t, r.y + r.h, r.w + 2 * t, t},  // bottom
-      {r.x - t, r.y, t, r.h},  // left
-      {r.x + r.w, r.y, t, r.h},  // right
+      {r.x - t, r.y, t, r.h},                // left
+      {r.x + r.w, r.y, t, r.h},              // right
   };
   for (const RectF& side : sides) {
     UIDrawItem item;
@@ -476,7 +495,8 @@ void Canvas::Press(UIButton& button, int pointer) {
 }
 
 void Canvas::Release(int pointer, bool click) {
-  const auto it = std::find_if(m_captures.begin(), m_captures.end(), [&](const Capture& c) { return c.pointer == pointer; });
+  const auto it =
+      std::find_if(m_captures.begin(), m_captures.end(), [&](const Capture& c) { return c.pointer == pointer; });
   if (it == m_captures.end()) return;
   UIButton& button = *it->button;
   m_captures.erase(it);

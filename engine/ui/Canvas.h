@@ -44,7 +44,7 @@ class Canvas final : public Component {
 
   Vec2 referenceResolution{1280, 720};  ///< reference pixels the screens are designed in
   ScaleRule rule = ScaleRule::Fit;
-  float match = 0.5f;                    ///< MatchWidthOrHeight: 0 follows the width, 1 the height
+  float match = 0.5f;  ///< MatchWidthOrHeight: 0 follows the width, 1 the height
 
   /// Window size in pixels; Draw and HandlePointers set it too. Until set: the reference resolution.
   void SetWindowSize(int width, int height);

@@ -39,8 +39,8 @@ class UIButton final : public Component {
 
  private:
   friend class Canvas;
-  std::vector<int> m_pointers;  // pointers holding it
-  Canvas* m_canvas = nullptr;   // the canvas that pressed it
+  std::vector<int> m_pointers;                              // pointers holding it
+  Canvas* m_canvas = nullptr;                               // the canvas that pressed it
   std::shared_ptr<char> m_life = std::make_shared<char>();  // expires with the button, for callbacks that destroy it
 };
 

@@ -7,8 +7,14 @@ namespace eng {
 
 RectF UIFrame::InCanvas() const {
   RectF r{rect.x * scale.x + offset.x, rect.y * scale.y + offset.y, rect.w * scale.x, rect.h * scale.y};
-  if (r.w < 0) { r.x += r.w; r.w = -r.w; }
-  if (r.h < 0) { r.y += r.h; r.h = -r.h; }
+  if (r.w < 0) {
+    r.x += r.w;
+    r.w = -r.w;
+  }
+  if (r.h < 0) {
+    r.y += r.h;
+    r.h = -r.h;
+  }
   return r;
 }
 

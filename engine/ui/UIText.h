@@ -16,13 +16,13 @@ class UIText final : public Component {
 
   UIText() : Component(kHookNone) {}
 
-  const Font* font = nullptr;     ///< not owned; nothing is drawn without one
+  const Font* font = nullptr;  ///< not owned; nothing is drawn without one
   std::string text;
-  float fontSize = 32;            ///< line height, reference px
+  float fontSize = 32;  ///< line height, reference px
   Color color = Color::White();
   HAlign horizontal = HAlign::Center;
   VAlign vertical = VAlign::Middle;
-  bool raycastTarget = false;     ///< captions do not take taps; their button does
+  bool raycastTarget = false;  ///< captions do not take taps; their button does
 };
 
 }  // namespace eng

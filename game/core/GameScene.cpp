@@ -29,8 +29,8 @@
 #include "game/ui/PageManager.h"
 #include "game/ui/PopupViewAds.h"
 #include "game/ui/RatePopup.h"
-#include "game/ui/UiScene.h"
 #include "game/ui/SoundController.h"
+#include "game/ui/UiScene.h"
 
 namespace lumbro {
 namespace {
@@ -63,7 +63,8 @@ BackgroundController& BuildBackground(eng::Scene& scene, eng::Camera& cam, eng::
         auto texture = assets->LoadTexture("Backgrounds/bg" + std::to_string(g) + "_" + std::to_string(k));
         quad.texture = texture.get();
         if (texture && texture->Height() > 0) {
-          const float texWorldWidth = quad.size.y * static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
+          const float texWorldWidth =
+              quad.size.y * static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
           quad.textureScale = {quad.size.x / texWorldWidth, 1};
         }
       }

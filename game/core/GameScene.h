@@ -9,7 +9,7 @@ class Camera;
 class GameObject;
 class Scene;
 class TemplateRegistry;
-}
+}  // namespace eng
 
 namespace lumbro {
 
@@ -33,8 +33,8 @@ struct GameWorld {
 };
 
 struct GameSceneSettings {
-  float aspect = 16.f / 9.f;  ///< width / height of the screen
-  bool withPage = true;       ///< build the UI: every page, the popups and the page manager
+  float aspect = 16.f / 9.f;           ///< width / height of the screen
+  bool withPage = true;                ///< build the UI: every page, the popups and the page manager
   const char* startPage = "GamePage";  ///< the page shown at start ("HomePage" for a player's launch)
 };
 

@@ -21,7 +21,8 @@ void BossBullet1::OnEnable() {
 }
 
 void BossBullet1::Update() {
-  BulletTransform->SetPosition(BulletTransform->Position() + Direct * (static_cast<float>(Speed) * scene().time().deltaTime));
+  BulletTransform->SetPosition(BulletTransform->Position() +
+                               Direct * (static_cast<float>(Speed) * scene().time().deltaTime));
   if (Render) Render->flipX = Direct.x < 0;
 }
 

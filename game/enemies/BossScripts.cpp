@@ -128,8 +128,10 @@ void BossScripts::MoveMonster(float dt) {
 
 void BossScripts::Attack() {
   if (!HeroNear()) return;
-  if (scene().random().Range(0, 2) == 1) Attack2();
-  else Attack1();
+  if (scene().random().Range(0, 2) == 1)
+    Attack2();
+  else
+    Attack1();
 }
 
 void BossScripts::Attack1() {

@@ -68,8 +68,10 @@ void MonsterBase::WakeUp() {
 }
 
 void MonsterBase::OnTriggerEnter2D(eng::Collider2D& other) {
-  if (other.gameObject().CompareTag(Tags::Active)) WakeUp();
-  else if (other.gameObject().CompareTag(Tags::Bottom)) Recycle();
+  if (other.gameObject().CompareTag(Tags::Active))
+    WakeUp();
+  else if (other.gameObject().CompareTag(Tags::Bottom))
+    Recycle();
 }
 
 void MonsterBase::Recycle() { eng::ObjectPool::In(scene()).Recycle(gameObject()); }

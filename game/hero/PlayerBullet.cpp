@@ -101,8 +101,10 @@ bool PlayerBullet::HitTarget(eng::Vec2 at, uint32_t mask) {
   // Whatever else it meets (a boss, a gun bullet, a fire bar) only puts the ball out.
   const eng::GameObject& other = _hit.collider->gameObject();
   if (other.CompareTag(Tags::Monster)) {
-    if (auto* monster = other.GetComponent<MonsterBase>()) monster->KillMonsterMode2();
-    else eng::Log::Error("PlayerBullet: monster \"" + other.Name() + "\" has no MonsterBase component");
+    if (auto* monster = other.GetComponent<MonsterBase>())
+      monster->KillMonsterMode2();
+    else
+      eng::Log::Error("PlayerBullet: monster \"" + other.Name() + "\" has no MonsterBase component");
     if (GameMap::Instance) GameMap::Instance->CreatePlayerBulletKillMonsterEffect(_hit.point.x, _hit.point.y);
   }
   return true;

@@ -96,9 +96,12 @@ void PlayerController::Update() {
     return;
   }
   const float dt = scene().time().deltaTime;
-  if (Held(eng::Key::Left) || _isMoveLeft) MoveLeft();
-  else if (Held(eng::Key::Right) || _isMoveRight) MoveRight();
-  else Coasting(dt);
+  if (Held(eng::Key::Left) || _isMoveLeft)
+    MoveLeft();
+  else if (Held(eng::Key::Right) || _isMoveRight)
+    MoveRight();
+  else
+    Coasting(dt);
   DownAction();
   JumpKeys();
   AttackKeys();
@@ -252,8 +255,10 @@ void PlayerController::DownAction() {
 }
 
 void PlayerController::JumpKeys() {
-  if (Pressed(eng::Key::Space) || m_touchJumpPressed) Jump();
-  else if (Held(eng::Key::Space) || m_touchJumpHeld) JumpHigher();
+  if (Pressed(eng::Key::Space) || m_touchJumpPressed)
+    Jump();
+  else if (Held(eng::Key::Space) || m_touchJumpHeld)
+    JumpHigher();
 }
 
 void PlayerController::AttackKeys() {
@@ -297,8 +302,10 @@ void PlayerController::PlayerHitLoxo(eng::Collider2D& loxoCollider) {
   const eng::Transform* parent = loxoCollider.transform().Parent();
   auto* loxo = loxoCollider.gameObject().GetComponent<Loxo>();
   if (!loxo && parent) loxo = parent->gameObject().GetComponent<Loxo>();
-  if (loxo) loxo->LoxoActive();
-  else eng::Log::Error("Hero contact: \"" + loxoCollider.gameObject().Name() + "\" has no Loxo component");
+  if (loxo)
+    loxo->LoxoActive();
+  else
+    eng::Log::Error("Hero contact: \"" + loxoCollider.gameObject().Name() + "\" has no Loxo component");
   PlayerRigid->SetGravityScale(2.5f);
   _isJumping = true;
   PlayerRigid->SetVelocity({0, 15.f});
@@ -380,7 +387,8 @@ void PlayerController::CheckCollition() {
       if (IsImmortal) monster->KillMonsterMode2();
       // Only a hero standing or walking (vertical speed exactly 0) is hurt: falling past a
       // monster's side, or bouncing off it after a stomp, is not a hit.
-      else if (!IsProteced && monster->CanAttack && PlayerRigid->Velocity().y == 0.f) KillPlayer();
+      else if (!IsProteced && monster->CanAttack && PlayerRigid->Velocity().y == 0.f)
+        KillPlayer();
     } else if (other.CompareTag(Tags::Boss)) {
       KillPlayer();
     } else if (other.CompareTag(Tags::FireRotate) || other.CompareTag(Tags::GunBullet)) {
@@ -443,8 +451,10 @@ void PlayerController::ResetPlayer(bool isBig) {
   IsBig = isBig;
   PlayerRigid->SetGravityScale(2.5f);
   PlayerRigid->SetVelocity({0, 0});
-  if (isBig) SetBig();
-  else SetSmall();
+  if (isBig)
+    SetBig();
+  else
+    SetSmall();
   _order = 1;
   if (PlayerAnimation) {
     PlayerAnimation->SetSortingOrder(1);
@@ -503,8 +513,10 @@ eng::Co PlayerController::LoadNewLevel() {
     case kModeOther: {
       const eng::Preferences* prefs = eng::Preferences::Instance();
       const bool canPay = prefs && prefs->GetInt(ContinuePage::CoinKey(map->Mode), 0) >= ContinuePage::NumCoin;
-      if (offer && (videoReady || canPay)) offer->Show();
-      else SetGameover();
+      if (offer && (videoReady || canPay))
+        offer->Show();
+      else
+        SetGameover();
       break;
     }
     default: break;

@@ -40,12 +40,12 @@ class PlayerController final : public eng::Component {
   Pipe* PipeCollider = nullptr;
   std::string PlayerBullet = "PlayerBullet";  ///< fire ball template
   eng::RaycastHit2D _hit;
-  eng::Vec2 _boundsize;                        ///< w, h of the active body collider
+  eng::Vec2 _boundsize;  ///< w, h of the active body collider
   eng::Vec2 _oldPosition;
 
   // ---- motion state ----
-  static constexpr float _moveSpeed = 5.f;     ///< top running speed, units per second
-  float _curSpeed = 0;                          ///< negative to the left
+  static constexpr float _moveSpeed = 5.f;  ///< top running speed, units per second
+  float _curSpeed = 0;                      ///< negative to the left
   static constexpr float _timeToLerp = 3.f;
   float _timeForJumpHigher = 0;
   bool _isGrounded = false;
@@ -82,7 +82,10 @@ class PlayerController final : public eng::Component {
   void ButtonDownEnter() { _isMoveDown = true; }
   void ButtonDownExit() { _isMoveDown = false; }
   /// Touch controls: jump on press, boost while held, fire on press.
-  void ButtonJumpEnter() { m_touchJumpPressed = true; m_touchJumpHeld = true; }
+  void ButtonJumpEnter() {
+    m_touchJumpPressed = true;
+    m_touchJumpHeld = true;
+  }
   void ButtonJumpExit() { m_touchJumpHeld = false; }
   void ButtonFireEnter() { m_touchFirePressed = true; }
   bool CheckGround();
@@ -155,7 +158,7 @@ class PlayerController final : public eng::Component {
   bool m_touchJumpPressed = false;
   bool m_touchJumpHeld = false;
   bool m_touchFirePressed = false;
-  std::vector<eng::RaycastHit2D> m_hits;    // reused by the all-hits casts
+  std::vector<eng::RaycastHit2D> m_hits;     // reused by the all-hits casts
   std::vector<eng::Collider2D*> m_overlaps;  // reused by the contact probe
   std::vector<eng::Collider2D*> m_found;     // the contact probe's copy of what it found
 };

@@ -26,7 +26,7 @@ namespace {
 constexpr float kPipeProbeRadius = 0.01f;
 // The hero stands on a pipe when his feet are this close to the sensor's lower edge.
 constexpr float kPipeStandTolerance = 0.03f;
-constexpr float kPipeDepth = 1.1f;       // how far he sinks into a standing pipe
+constexpr float kPipeDepth = 1.1f;  // how far he sinks into a standing pipe
 constexpr float kPipeSinkSeconds = 3.f;
 constexpr int kInPipeOrder = -5;
 // The hero hangs this far left of the pole and lands this far above its foot.
@@ -146,8 +146,10 @@ void PlayerController::CheckPipe() {
   if (!pipe) return;
   PipeCollider = pipe;
   if (pipe->IsOutPipe || !TargetPlayable(*pipe)) return;
-  if (pipe->IsHorizontalPipe) SlipHorizotal();
-  else SlipVertical();
+  if (pipe->IsHorizontalPipe)
+    SlipHorizotal();
+  else
+    SlipVertical();
 }
 
 void PlayerController::SlipVertical() {

@@ -25,8 +25,10 @@ void ReleasePowerUp(float x, float y) {
   auto* map = GameMap::Instance;
   if (!map) return;
   const auto* hero = PlayerController::Instance;
-  if (hero && hero->IsBig) map->CreateFireItem(x, y);
-  else map->CreateMushroom(x, y);
+  if (hero && hero->IsBig)
+    map->CreateFireItem(x, y);
+  else
+    map->CreateMushroom(x, y);
 }
 
 void ReleaseExtraLife(float x, float y) {

@@ -29,8 +29,10 @@ void Coin::PlayerHitCoin() {
   if (auto* map = GameMap::Instance) map->CreateHitCoinEffect(p.x, p.y);
   if (auto* c = Collider()) c->SetEnabled(false);
   // Without its clips the coin cannot wait for the end of "Hide", so it goes at once.
-  if (CoinAnimator && CoinAnimator->set) CoinAnimator->Restart("Hide");
-  else EndHideCoin();
+  if (CoinAnimator && CoinAnimator->set)
+    CoinAnimator->Restart("Hide");
+  else
+    EndHideCoin();
 }
 
 void Coin::EndHideCoin() { eng::ObjectPool::In(scene()).Recycle(gameObject()); }

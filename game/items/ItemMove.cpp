@@ -8,7 +8,7 @@
 namespace lumbro {
 
 namespace {
-constexpr float kFeet = 0.2f;       // the look ahead runs this far below the object's origin
+constexpr float kFeet = 0.2f;  // the look ahead runs this far below the object's origin
 constexpr float kLookAhead = 0.28f;
 }  // namespace
 

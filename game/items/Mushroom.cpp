@@ -40,8 +40,8 @@ void Mushroom::PlayerHitMushRoom() {
   ShrinkAway(*this, MushroomCollider, Rigid);
 }
 
-void RiseOutOfBox(eng::Component& item, eng::SpriteRenderer* render, eng::Collider2D* collider,
-                  eng::Rigidbody2D* rigid, eng::Component* walker) {
+void RiseOutOfBox(eng::Component& item, eng::SpriteRenderer* render, eng::Collider2D* collider, eng::Rigidbody2D* rigid,
+                  eng::Component* walker) {
   eng::Transform& t = item.transform();
   t.SetLocalScale({1, 1, 1});
   if (walker) walker->SetEnabled(false);

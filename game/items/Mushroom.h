@@ -15,8 +15,8 @@ class ItemMove;
 
 /// The rise out of a box shared by the power-ups: up a tile behind the box with the collider
 /// off and no gravity, then in front, solid and falling; the walker (if given) starts after.
-void RiseOutOfBox(eng::Component& item, eng::SpriteRenderer* render, eng::Collider2D* collider,
-                  eng::Rigidbody2D* rigid, eng::Component* walker);
+void RiseOutOfBox(eng::Component& item, eng::SpriteRenderer* render, eng::Collider2D* collider, eng::Rigidbody2D* rigid,
+                  eng::Component* walker);
 /// A collected power-up stops, turns its collider off and shrinks away into its pool.
 void ShrinkAway(eng::Component& item, eng::Collider2D* collider, eng::Rigidbody2D* rigid);
 

@@ -9,8 +9,6 @@ void MushroomLiveBoxHidden::OnEnable() {
   Hide();
 }
 
-void MushroomLiveBoxHidden::PlayerHitBox() {
-  OpenOnce(&ReleaseExtraLife);
-}
+void MushroomLiveBoxHidden::PlayerHitBox() { OpenOnce(&ReleaseExtraLife); }
 
 }  // namespace lumbro

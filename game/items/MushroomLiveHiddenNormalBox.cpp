@@ -10,8 +10,6 @@ void MushroomLiveHiddenNormalBox::InitBox() {
   if (GameMap::Instance) SetLook(GameMap::Instance->ImgBoxNormal);
 }
 
-void MushroomLiveHiddenNormalBox::PlayerHitBox() {
-  OpenOnce(&ReleaseExtraLife);
-}
+void MushroomLiveHiddenNormalBox::PlayerHitBox() { OpenOnce(&ReleaseExtraLife); }
 
 }  // namespace lumbro

@@ -9,7 +9,7 @@
 namespace eng {
 class GameObject;
 class UIText;
-}
+}  // namespace eng
 
 namespace lumbro {
 

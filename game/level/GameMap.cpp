@@ -24,8 +24,8 @@
 #include "game/level/Pipe.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
-#include "game/ui/GamePage.h"
 #include "game/ui/ContinuePage.h"
+#include "game/ui/GamePage.h"
 #include "game/ui/LevelGridPage.h"
 #include "game/ui/PageManager.h"
 
@@ -41,17 +41,17 @@ bool ContainsAny(const std::string& s, std::initializer_list<const char*> parts)
   return false;
 }
 // Item numbers with a template of their own; every other number is a plain block.
-struct ItemTemplate { int number; std::string GameMap::*field; };
+struct ItemTemplate {
+  int number;
+  std::string GameMap::*field;
+};
 const ItemTemplate kItemTemplates[] = {
-    {7, &GameMap::CoinBox},           {17, &GameMap::CoinBoxHidden},
-    {24, &GameMap::Loxo},             {26, &GameMap::CoinPrefabs},
-    {32, &GameMap::BarUpDown},        {33, &GameMap::Gun},
-    {34, &GameMap::FireUpDown},       {36, &GameMap::HiddenCoinBox},
-    {37, &GameMap::MushroomLiveHiddenNormalBox}, {38, &GameMap::MushroomBox},
-    {40, &GameMap::StarBox},          {41, &GameMap::LimitMonster},
-    {42, &GameMap::LimitMonster},     {43, &GameMap::BayChong},
-    {46, &GameMap::MushroomLiveHiddenBox}, {48, &GameMap::GunBullet2},
-    {50, &GameMap::MushroomHiddenBox}, {58, &GameMap::FireRotate},
+    {7, &GameMap::CoinBox},       {17, &GameMap::CoinBoxHidden},     {24, &GameMap::Loxo},
+    {26, &GameMap::CoinPrefabs},  {32, &GameMap::BarUpDown},         {33, &GameMap::Gun},
+    {34, &GameMap::FireUpDown},   {36, &GameMap::HiddenCoinBox},     {37, &GameMap::MushroomLiveHiddenNormalBox},
+    {38, &GameMap::MushroomBox},  {40, &GameMap::StarBox},           {41, &GameMap::LimitMonster},
+    {42, &GameMap::LimitMonster}, {43, &GameMap::BayChong},          {46, &GameMap::MushroomLiveHiddenBox},
+    {48, &GameMap::GunBullet2},   {50, &GameMap::MushroomHiddenBox}, {58, &GameMap::FireRotate},
 };
 // Numbers that place nothing: the empty marker (29).
 bool IsSpecialItem(int n) { return n == 29; }
@@ -183,10 +183,22 @@ void GameMap::LoadTrollMap() {
   }
   int sheet = 0;
   switch (Level) {
-    case 1: sheet = 1; background = 0; break;
-    case 2: sheet = 2; background = 1; break;
-    case 3: sheet = 3; background = 2; break;
-    case 4: sheet = 4; background = 3; break;
+    case 1:
+      sheet = 1;
+      background = 0;
+      break;
+    case 2:
+      sheet = 2;
+      background = 1;
+      break;
+    case 3:
+      sheet = 3;
+      background = 2;
+      break;
+    case 4:
+      sheet = 4;
+      background = 3;
+      break;
     default:
       sheet = scene().random().Range(1, 5);
       background = scene().random().Range(0, 4);
@@ -260,8 +272,8 @@ bool GameMap::Validate(const eng::tiled::Map& doc, const std::string& fileName, 
       if (n == 0) continue;
       // Drawn tiles beyond the sheet stop the load; object layers skip such cells with a warning.
       if (drawn && n > sprites) {
-        error = fileName + ": layer '" + layer.name + "', index " + std::to_string(i) + ": tile " +
-                std::to_string(n) + " is beyond the tile sheet (" + std::to_string(sprites) + " sprites)";
+        error = fileName + ": layer '" + layer.name + "', index " + std::to_string(i) + ": tile " + std::to_string(n) +
+                " is beyond the tile sheet (" + std::to_string(sprites) + " sprites)";
         return false;
       }
     }
@@ -291,8 +303,10 @@ bool GameMap::Load(const std::string& fileName) {
     LastLoadError = "Err: map " + shownName + " not found";
   } else {
     eng::tiled::ParseError parseError;
-    if (!eng::tiled::Parse(*text, shownName, doc, parseError)) LastLoadError = "Err: " + parseError.message;
-    else if (std::string why; !Validate(doc, shownName, why)) LastLoadError = "Err: " + why;
+    if (!eng::tiled::Parse(*text, shownName, doc, parseError))
+      LastLoadError = "Err: " + parseError.message;
+    else if (std::string why; !Validate(doc, shownName, why))
+      LastLoadError = "Err: " + why;
   }
   if (!LastLoadError.empty()) {
     eng::Log::Error(LastLoadError);
@@ -318,19 +332,25 @@ bool GameMap::Load(const std::string& fileName) {
   PipesIn.clear();  // a map without pipes must not keep the last map's
   PipesOut.clear();
   for (const auto& layer : doc.layers) {
-    if (layer.name == "bg") CreateMap(layer.data, true);
-    else if (layer.name == "Map") CreateMap(layer.data, false);
-    else if (layer.name == "Item") CreateItem(layer.data);
-    else if (layer.name == "Monster") CreateMonsters(layer.data);
-    else if (layer.name == "Collider") CreateCollider(layer);
-    else if (layer.name == "Chui ong") CreatePipe(layer);
+    if (layer.name == "bg")
+      CreateMap(layer.data, true);
+    else if (layer.name == "Map")
+      CreateMap(layer.data, false);
+    else if (layer.name == "Item")
+      CreateItem(layer.data);
+    else if (layer.name == "Monster")
+      CreateMonsters(layer.data);
+    else if (layer.name == "Collider")
+      CreateCollider(layer);
+    else if (layer.name == "Chui ong")
+      CreatePipe(layer);
   }
 
   // Room in the render index for what moves about the level (a margin for pickups leaving it).
   eng::RenderSystem::In(scene()).ReserveHeadroom(16, -30.f, static_cast<float>(Width) * _size + 30.f);
   PlayerController* hero = PlayerController::Instance;
-  const eng::RaycastHit2D hit = eng::Physics2D::Raycast(_playerInitPosition, {0, -1}, 100.f,
-                                                        hero ? hero->GroundMask : GroundMask);
+  const eng::RaycastHit2D hit =
+      eng::Physics2D::Raycast(_playerInitPosition, {0, -1}, 100.f, hero ? hero->GroundMask : GroundMask);
   if (hero) hero->PlayerTransform->SetPosition({_playerInitPosition.x, _playerInitPosition.y, 0});
   if (hit) _playerInitPosition.y = hit.point.y + 4.f;
   if (mc && mc->GameCameraTransform) mc->GameCameraTransform->SetPosition({mc->Cam_Width, _playerInitPosition.y, 0});
@@ -353,7 +373,8 @@ void GameMap::PlaceHeroAndCamera() {
       t.SetPosition({exit.x, exit.y, 0});
       if (mc && mc->GameCameraTransform) mc->GameCameraTransform->SetPosition({exit.x, 0, -10});
     } else if (LastLoadError.empty()) {
-      eng::Log::Warning(m_currentFile + ": the hero comes back through a pipe, but the map has no exit pipe "
+      eng::Log::Warning(m_currentFile +
+                        ": the hero comes back through a pipe, but the map has no exit pipe "
                         "(\"ra_<map>\"); he starts at the map's start");
     }
   }
@@ -391,9 +412,11 @@ void GameMap::CreateMap(const std::vector<int32_t>& map, bool isBg) {
   for (size_t i = 0; i < count && i < map.size(); ++i) {
     const int g = map[i];
     if (g == 0) continue;
-    const int r = static_cast<int>(i / static_cast<size_t>(Width)), c = static_cast<int>(i % static_cast<size_t>(Width));
+    const int r = static_cast<int>(i / static_cast<size_t>(Width)),
+              c = static_cast<int>(i % static_cast<size_t>(Width));
     eng::GameObject& tile = pool.Spawn(TilePrefab, GameMapTransform, {c * _size, -r * _size, isBg ? 1.f : 0.f}, false);
-    if (auto* sr = tile.GetComponent<eng::SpriteRenderer>()) sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(g - 1)]);
+    if (auto* sr = tile.GetComponent<eng::SpriteRenderer>())
+      sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(g - 1)]);
   }
 }
 
@@ -419,7 +442,8 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
   for (size_t i = 0; i < count && i < itemdata.size(); ++i) {
     const int n = itemdata[i];
     if (n == 0) continue;
-    const int r = static_cast<int>(i / static_cast<size_t>(Width)), c = static_cast<int>(i % static_cast<size_t>(Width));
+    const int r = static_cast<int>(i / static_cast<size_t>(Width)),
+              c = static_cast<int>(i % static_cast<size_t>(Width));
     const eng::Vec3 p{c * _size, -r * _size, 0};
     if (n == 45) {
       _playerInitPosition = {p.x, p.y};
@@ -441,8 +465,10 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
       const eng::Vec3 at = n == 34 ? eng::Vec3{p.x, p.y - 1.8f, p.z} : p;  // the leaping fire starts below
       eng::GameObject& go = pool.Spawn(name, nullptr, at, true);
       if (auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
-        if (n == 7 || n == 38) sr->SetSprite(ImgWhatBox);
-        else if (n == 36 || n == 37 || n == 40 || n == 50) sr->SetSprite(ImgBoxNormal);
+        if (n == 7 || n == 38)
+          sr->SetSprite(ImgWhatBox);
+        else if (n == 36 || n == 37 || n == 40 || n == 50)
+          sr->SetSprite(ImgBoxNormal);
       }
       if (auto* item = go.GetComponent<BasicItem>()) item->InitBox();
       go.transform().SetParent(GameMapTransform, true);
@@ -454,7 +480,8 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
     }
     eng::GameObject* block = SpawnUnderRoot(BlockPrefabs, p);
     if (!block) continue;
-    if (auto* sr = block->GetComponent<eng::SpriteRenderer>()) sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(n - 1)]);
+    if (auto* sr = block->GetComponent<eng::SpriteRenderer>())
+      sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(n - 1)]);
     block->SetName(std::to_string(n));
     if (auto* item = block->GetComponent<BasicItem>()) item->InitBox();
   }

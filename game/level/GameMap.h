@@ -10,8 +10,11 @@
 
 namespace eng {
 class ObjectPool;
-namespace tiled { struct Layer; struct Map; }
-}
+namespace tiled {
+struct Layer;
+struct Map;
+}  // namespace tiled
+}  // namespace eng
 
 namespace lumbro {
 
@@ -43,10 +46,10 @@ class GameMap final : public eng::Component {
               CoinBoxHidden = "CoinBoxHidden", SpawnFish = "SpawnFish", LimitMonster = "LimitMonster",
               FireRotate = "FireRotate";
 
-  const eng::Sprite* ImgBoxActived = nullptr;  ///< used box (sheet sprite 5)
-  const eng::Sprite* ImgBoxNormal = nullptr;   ///< brick or inactive box (sprite 4)
-  const eng::Sprite* ImgWhatBox = nullptr;     ///< question box (sprite 6)
-  const eng::SpriteSheet* ImgTiles = nullptr;  ///< tile sheet of the current level
+  const eng::Sprite* ImgBoxActived = nullptr;   ///< used box (sheet sprite 5)
+  const eng::Sprite* ImgBoxNormal = nullptr;    ///< brick or inactive box (sprite 4)
+  const eng::Sprite* ImgWhatBox = nullptr;      ///< question box (sprite 6)
+  const eng::SpriteSheet* ImgTiles = nullptr;   ///< tile sheet of the current level
   const eng::Sprite* UnLockLevelImg = nullptr;  ///< picture of an open level item
   const eng::Sprite* LockLevelImg = nullptr;    ///< picture of a locked level item
   float _size = 0.56f;

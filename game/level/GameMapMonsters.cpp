@@ -35,7 +35,10 @@ const MonsterTemplate* FindMonsterTemplate(int n) {
 // Numbers of monsters, bosses and spawners whose kinds the game does not have yet.
 bool IsMissingMonster(int n) {
   switch (n) {
-    case 14: case 21: case 55: case 63: return true;
+    case 14:
+    case 21:
+    case 55:
+    case 63: return true;
     default: return false;
   }
 }
@@ -56,7 +59,8 @@ void GameMap::CreateMonsters(const std::vector<int32_t>& monsterData) {
   for (size_t i = 0; i < count && i < monsterData.size(); ++i) {
     const int n = monsterData[i];
     if (n == 0) continue;
-    const int r = static_cast<int>(i / static_cast<size_t>(Width)), c = static_cast<int>(i % static_cast<size_t>(Width));
+    const int r = static_cast<int>(i / static_cast<size_t>(Width)),
+              c = static_cast<int>(i % static_cast<size_t>(Width));
     const eng::Vec3 p{c * _size, -r * _size, 0};
     if (const MonsterTemplate* t = FindMonsterTemplate(n)) {
       if (!pool.Registry().Find(t->templateName)) {
@@ -89,7 +93,8 @@ void GameMap::CreateMonsters(const std::vector<int32_t>& monsterData) {
     }
     eng::GameObject* block = SpawnUnderRoot(BlockPrefabs, p);
     if (!block) continue;
-    if (auto* sr = block->GetComponent<eng::SpriteRenderer>()) sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(n - 1)]);
+    if (auto* sr = block->GetComponent<eng::SpriteRenderer>())
+      sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(n - 1)]);
     block->SetName(std::to_string(n));
   }
 }

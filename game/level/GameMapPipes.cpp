@@ -162,8 +162,10 @@ void GameMap::CreateHuongDan(const eng::tiled::Layer& layer) {
     }
     eng::GameObject& go = pool.Spawn(HuongDan, GameMapTransform, BoxCentre(object), false);
     if (auto* box = go.GetComponent<eng::BoxCollider2D>()) box->SetSize(BoxSize(object));
-    if (auto* sign = go.GetComponent<TutorialBox>()) sign->Content = *content;
-    else eng::Log::Error(where + "the \"" + HuongDan + "\" template has no TutorialBox component");
+    if (auto* sign = go.GetComponent<TutorialBox>())
+      sign->Content = *content;
+    else
+      eng::Log::Error(where + "the \"" + HuongDan + "\" template has no TutorialBox component");
   }
 }
 

@@ -22,7 +22,9 @@ eng::GameObject* SpawnAt(eng::ObjectPool& pool, const std::string& name, eng::Tr
 }
 }  // namespace
 
-void GameMap::CreateHitCoinEffect(float x, float y) { SpawnAt(Pool(), HitCoinEffect, GameMapTransform, {x, y, 0}, true); }
+void GameMap::CreateHitCoinEffect(float x, float y) {
+  SpawnAt(Pool(), HitCoinEffect, GameMapTransform, {x, y, 0}, true);
+}
 
 void GameMap::CreateCoinEffectFollowPlayer(float /*x*/, float /*y*/, eng::Transform* parent) {
   SpawnAt(Pool(), CoinEffectFollowPlayer, parent, {0, 0, 0}, false);

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace eng { class AssetStore; }
+namespace eng {
+class AssetStore;
+}
 
 namespace lumbro {
 

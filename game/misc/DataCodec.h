@@ -52,8 +52,7 @@ inline bool ReadCount(std::string_view& in, size_t& count) { return ReadNumber(i
 }  // namespace datacodec
 
 template <class T>
-  requires std::integral<T> && (!std::same_as<T, bool>)
-struct DataCodec<T> {
+requires std::integral<T> &&(!std::same_as<T, bool>)struct DataCodec<T> {
   static std::string Name() { return (std::signed_integral<T> ? "i" : "u") + std::to_string(sizeof(T) * 8); }
   static void Write(std::string& out, const T& value) { datacodec::WriteNumber(out, value); }
   static bool Read(std::string_view& in, T& value) { return datacodec::ReadNumber(in, value); }

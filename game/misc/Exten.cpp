@@ -13,7 +13,10 @@ template <class Fn>
 void ForEachRun(std::string_view s, Fn&& fn) {
   size_t i = 0;
   while (i < s.size()) {
-    if (!IsDigit(s[i])) { ++i; continue; }
+    if (!IsDigit(s[i])) {
+      ++i;
+      continue;
+    }
     size_t end = i;
     while (end < s.size() && IsDigit(s[end])) ++end;
     if (!fn(s.substr(i, end - i))) return;

@@ -172,8 +172,8 @@ std::optional<std::string> ReadWriteFile::ReadText(const std::string& type, std:
     return std::nullopt;
   }
   if (field != std::to_string(FormatVersion)) {
-    ReportDamaged(fileName, "format version " + std::string(field) + ", this game reads " +
-                                std::to_string(FormatVersion));
+    ReportDamaged(fileName,
+                  "format version " + std::string(field) + ", this game reads " + std::to_string(FormatVersion));
     return std::nullopt;
   }
   if (!ReadField(in, "type", field)) {
@@ -201,7 +201,8 @@ std::optional<std::string> ReadWriteFile::ReadText(const std::string& type, std:
     return std::nullopt;
   }
   if (in.size() < size) {
-    ReportDamaged(fileName, "truncated: " + std::to_string(in.size()) + " of " + std::to_string(size) + " bytes of data");
+    ReportDamaged(fileName,
+                  "truncated: " + std::to_string(in.size()) + " of " + std::to_string(size) + " bytes of data");
     return std::nullopt;
   }
   if (in.size() > size) {

@@ -5,7 +5,9 @@
 
 #include "engine/core/Component.h"
 
-namespace eng { class ParticleBurst; }
+namespace eng {
+class ParticleBurst;
+}
 
 namespace lumbro {
 

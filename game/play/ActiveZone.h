@@ -6,7 +6,12 @@
 
 #include "engine/core/Component.h"
 
-namespace eng { class Camera; class BoxCollider2D; class GameObject; class Scene; }
+namespace eng {
+class Camera;
+class BoxCollider2D;
+class GameObject;
+class Scene;
+}  // namespace eng
 
 namespace lumbro {
 

@@ -6,7 +6,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-namespace eng { class ScrollingQuad; }
+namespace eng {
+class ScrollingQuad;
+}
 
 namespace lumbro {
 
@@ -23,7 +25,7 @@ class BackgroundController final : public eng::Component {
   eng::Transform* CamTransform = nullptr;
   eng::Vec2 OldPosition;
   float Delta = 0;
-  eng::Vec2 MoveSpeed;                   ///< x set every frame; y keeps its scene value
+  eng::Vec2 MoveSpeed;  ///< x set every frame; y keeps its scene value
   std::vector<LayerInfor> Layers;
   int layerIndex = 0;
 

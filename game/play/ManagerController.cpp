@@ -214,10 +214,14 @@ void ManagerController::UpdateCameraPosition() {
   if (!hero || !hero->PlayerTransform || !GameCameraTransform || !GameCamera) return;
   const eng::Vec3 heroPos = hero->PlayerTransform->Position();
   _temposition = {heroPos.x + 2.f, 0.f, -10.f};
-  if (_temposition.x > MaxX) _temposition.x = MaxX;
-  else if (_temposition.x < MinX) _temposition.x = MinX;
-  if (heroPos.y < MinY + 2.5f) _temposition.y = MinY;
-  else _temposition.y = heroPos.y - 0.6f * GameCamera->orthographicSize;
+  if (_temposition.x > MaxX)
+    _temposition.x = MaxX;
+  else if (_temposition.x < MinX)
+    _temposition.x = MinX;
+  if (heroPos.y < MinY + 2.5f)
+    _temposition.y = MinY;
+  else
+    _temposition.y = heroPos.y - 0.6f * GameCamera->orthographicSize;
   if (_temposition.x < LengMove) _temposition.x = LengMove;
 
   const eng::Vec3 current = GameCameraTransform->Position();

@@ -4,7 +4,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-namespace eng { class Camera; }
+namespace eng {
+class Camera;
+}
 
 namespace lumbro {
 
@@ -16,21 +18,21 @@ class ManagerController final : public eng::Component {
  public:
   static ManagerController* Instance;
 
-  bool CanShowAds = false;               ///< the classic continue offer may still be made
-  eng::Vec3 CheckPoint;                  ///< last sampled hero position
-  eng::Camera* GameCamera = nullptr;     ///< scene: the orthographic game camera
+  bool CanShowAds = false;            ///< the classic continue offer may still be made
+  eng::Vec3 CheckPoint;               ///< last sampled hero position
+  eng::Camera* GameCamera = nullptr;  ///< scene: the orthographic game camera
   eng::Transform* GameCameraTransform = nullptr;
-  PlayerController* Player = nullptr;    ///< scene: the hero (named PlayerController in the design)
-  GamePage* GamePageRef = nullptr;       ///< scene: the in-game page with the top bar
+  PlayerController* Player = nullptr;            ///< scene: the hero (named PlayerController in the design)
+  GamePage* GamePageRef = nullptr;               ///< scene: the in-game page with the top bar
   lumbro::PopupViewAds* PopupViewAds = nullptr;  ///< scene: the view-an-ad panel (nothing opens it)
   float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;  ///< camera bounds of the current map
-  int TimePlay = 0;                      ///< seconds left in the level
+  int TimePlay = 0;                              ///< seconds left in the level
   int Score = 0;
   int Coin = 0;
-  int Live = 0;                          ///< lives; the troll counter may go below zero
-  eng::CoroutineId CountPlayTime = 0;    ///< the running level timer, or 0
-  float LengMove = 0;                    ///< furthest camera x reached in this level
-  float Cam_Width = 0;                   ///< half the visible width of the game camera
+  int Live = 0;                        ///< lives; the troll counter may go below zero
+  eng::CoroutineId CountPlayTime = 0;  ///< the running level timer, or 0
+  float LengMove = 0;                  ///< furthest camera x reached in this level
+  float Cam_Width = 0;                 ///< half the visible width of the game camera
 
   void AddCoin(int coin);
   void AddScore(int score);

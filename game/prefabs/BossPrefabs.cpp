@@ -36,9 +36,9 @@ enum ShotFrame : int { kStraightShot = 0, kLobbedShot = 1 };
 void SetBossLayers(eng::Scene& scene) {
   KeepMonstersOffBodies(scene);
   auto& world = eng::PhysicsWorld::Of(scene);
-  for (int layer : {Layers::Default, Layers::Box, Layers::Coin, Layers::Monster, Layers::Finish, Layers::Player,
-                    Layers::PipeSensor, Layers::Item, Layers::Hazard, Layers::Limit, Layers::HeroShot,
-                    Layers::BossShot})
+  for (int layer :
+       {Layers::Default, Layers::Box, Layers::Coin, Layers::Monster, Layers::Finish, Layers::Player, Layers::PipeSensor,
+        Layers::Item, Layers::Hazard, Layers::Limit, Layers::HeroShot, Layers::BossShot})
     world.SetLayerCollision(Layers::BossShot, layer, false);
   world.SetLayerCollision(Layers::BossShot, Layers::Ground, true);
   world.SetLayerCollision(Layers::BossShot, Layers::Zone, true);
@@ -84,7 +84,8 @@ eng::GameObject& NewShot(eng::Scene& scene, const char* name, int frame, float r
   sr.sortingOrder = 2;  // over the boss that throws it
   auto* assets = eng::AssetStore::Instance();
   const eng::SpriteSheet* sheet = assets ? assets->LoadSheet(kShotSheet) : nullptr;
-  if (sheet && frame < static_cast<int>(sheet->sprites.size())) sr.SetSprite(&sheet->sprites[static_cast<size_t>(frame)]);
+  if (sheet && frame < static_cast<int>(sheet->sprites.size()))
+    sr.SetSprite(&sheet->sprites[static_cast<size_t>(frame)]);
   return go;
 }
 
@@ -109,11 +110,9 @@ eng::GameObject& BuildLobbedShot(eng::Scene& scene) {
 
 void RegisterBossPrefabs(eng::TemplateRegistry& registry) {
   const TemplateDef templates[] = {
-      {"Boss1",
-       [](eng::Scene& s) -> eng::GameObject& { return BuildWalkingBoss(s, "Boss1", "Monsters/boss1", 5, 1); }},
+      {"Boss1", [](eng::Scene& s) -> eng::GameObject& { return BuildWalkingBoss(s, "Boss1", "Monsters/boss1", 5, 1); }},
       // The second one walks twice as fast and takes one stomp more.
-      {"Boss2",
-       [](eng::Scene& s) -> eng::GameObject& { return BuildWalkingBoss(s, "Boss2", "Monsters/boss2", 6, 2); }},
+      {"Boss2", [](eng::Scene& s) -> eng::GameObject& { return BuildWalkingBoss(s, "Boss2", "Monsters/boss2", 6, 2); }},
       {"BossBullet1", BuildStraightShot},
       {"BossBullet2", BuildLobbedShot},
   };

@@ -15,8 +15,8 @@
 #include "engine/render/SpriteAnimation.h"
 #include "engine/render/TextMesh.h"
 #include "game/core/GameTypes.h"
-#include "game/items/CoinBonus.h"
 #include "game/items/Coin.h"
+#include "game/items/CoinBonus.h"
 #include "game/items/CoinBox.h"
 #include "game/items/CoinBoxHidden.h"
 #include "game/items/FireItem.h"
@@ -43,8 +43,17 @@ constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.
 
 // Frames of Items/items (counted from 0).
 enum Frame : int {
-  kCoin = 0, kMushroom = 5, kMushroomLife = 6, kFireFlower = 7, kStar = 8, kSpring = 9,
-  kBrickPiece = 11, kSpark = 12, kDust = 13, kRing = 14, kCoinSmall = 15,
+  kCoin = 0,
+  kMushroom = 5,
+  kMushroomLife = 6,
+  kFireFlower = 7,
+  kStar = 8,
+  kSpring = 9,
+  kBrickPiece = 11,
+  kSpark = 12,
+  kDust = 13,
+  kRing = 14,
+  kCoinSmall = 15,
 };
 
 // Null without the game's assets (a bare test scene): the objects then simply draw nothing.
@@ -175,7 +184,7 @@ eng::GameObject& BuildStar(eng::Scene& scene) {
 
 struct EffectLook {
   int frame;
-  int count;          // burst particles; 0 for a single sprite
+  int count;  // burst particles; 0 for a single sprite
   float lifetime;
   float speedMin, speedMax, gravity, size;
   float growTo = 0, rise = 0;

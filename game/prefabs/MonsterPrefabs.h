@@ -1,7 +1,9 @@
 #pragma once
 // Templates of the walking monsters: the plain walker, the shell walker, the spiny walker and
 // the hopper.
-namespace eng { class TemplateRegistry; }
+namespace eng {
+class TemplateRegistry;
+}
 
 namespace lumbro {
 /// Registers them in the folder "Prefabs" under the names GameMap uses; names already taken are left alone.

@@ -42,8 +42,9 @@ std::string DateText(Base::TimePoint time) {
   const hh_mm_ss hms{floor<seconds>(time - day)};
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(hms.hours().count()),
-                static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                static_cast<int>(hms.seconds().count()));
   return text;
 }
 
@@ -180,9 +181,12 @@ void Base::AdCallbackhanler(eng::RewardedVideo::Result result) {
 
 void Base::OnRewardedResult(const std::string& result) {
   eng::Log::Error("OnRewardedResult: " + result);
-  if (result == "ready") isRewardReady = true;
-  else if (result == "closed") isRewardReady = false;
-  else if (result == "finished") Fire(onRewardedReward);
+  if (result == "ready")
+    isRewardReady = true;
+  else if (result == "closed")
+    isRewardReady = false;
+  else if (result == "finished")
+    Fire(onRewardedReward);
 }
 
 // ---------------------------------------------------------------- host calls

@@ -40,8 +40,8 @@ class ButtonBase : public eng::Component {
   ButtonBase() : Component(eng::kHookNone) {}
 
   ButtonEvent OnClick;
-  bool Active = true;        ///< accepts a tap; false while the effect plays
-  eng::Vec2 DownPosition;    ///< kept for the scene; nothing reads it
+  bool Active = true;      ///< accepts a tap; false while the effect plays
+  eng::Vec2 DownPosition;  ///< kept for the scene; nothing reads it
 
   /// A tap on the button. The base fires OnClick at once; every kind plays its effect first.
   virtual void OnPointerClick();
@@ -82,10 +82,10 @@ class ButtonMove final : public ButtonBase {
     if (BeginEffect()) Nudge({static_cast<float>(DX) * Leng, static_cast<float>(DY) * Leng});
   }
 };
-using ButtonMoveDown = ButtonMove<0, -1>;   ///< dips
+using ButtonMoveDown = ButtonMove<0, -1>;  ///< dips
 using ButtonMoveLeft = ButtonMove<-1, 0>;
 using ButtonMoveRight = ButtonMove<1, 0>;
-using ButtonMoveUp = ButtonMove<0, 1>;      ///< lifts
+using ButtonMoveUp = ButtonMove<0, 1>;  ///< lifts
 
 /// Shrinks the button to 0.95 and back.
 class ButtonScaleIn final : public ButtonBase {

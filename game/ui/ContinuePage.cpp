@@ -19,11 +19,11 @@
 namespace lumbro {
 namespace {
 
-constexpr float kDropFrom = 400;     // anchored y the panel drops in from
+constexpr float kDropFrom = 400;  // anchored y the panel drops in from
 constexpr float kDropTime = 0.5f;
 constexpr int kCountFrom = 5;
-constexpr float kPulseFrom = 0.9f;   // the number's scale at the start of each second
-constexpr float kButtonGap = 150;    // half the distance between two offer buttons
+constexpr float kPulseFrom = 0.9f;  // the number's scale at the start of each second
+constexpr float kButtonGap = 150;   // half the distance between two offer buttons
 
 int Mode() { return GameMap::Instance ? GameMap::Instance->Mode : kModeNone; }
 
@@ -91,7 +91,9 @@ void ContinuePage::Pulse() {
     eng::Tween::Scale(TextCountDown->transform(), {1, 1, 1}, 1.f).OnComplete([this] { StepCount(); });
   } else {
     // A page built without its number still has to run out.
-    eng::Tween::Float(0, 1, 1.f, [](float) {}).SetTarget(this).SetLink(gameObject()).OnComplete([this] { StepCount(); });
+    eng::Tween::Float(0, 1, 1.f, [](float) {}).SetTarget(this).SetLink(gameObject()).OnComplete([this] {
+      StepCount();
+    });
   }
 }
 
@@ -99,8 +101,10 @@ void ContinuePage::StepCount() {
   SetScale(TextCountDown, kPulseFrom);
   count -= 1;
   if (TextCountDown) TextCountDown->text = std::to_string(count);
-  if (count > 0) Pulse();
-  else TimeOut();
+  if (count > 0)
+    Pulse();
+  else
+    TimeOut();
 }
 
 void ContinuePage::TimeOut() {

@@ -11,7 +11,7 @@ namespace eng {
 class GameObject;
 class UIRect;
 class UIText;
-}
+}  // namespace eng
 
 namespace lumbro {
 

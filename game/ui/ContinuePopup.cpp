@@ -25,7 +25,8 @@ eng::UIButton& OfferButton(UiKit& kit, eng::Transform& panel, const char* name, 
       rect->anchoredPosition.x = 34;
       rect->sizeDelta.x = kButtonSize.x - 110;
     }
-  kit.Image(button.transform(), "Icon", {0, 0.5f}, {48, 2}, {62, 62}, kit.roundButton, static_cast<int>(icon), iconFallback);
+  kit.Image(button.transform(), "Icon", {0, 0.5f}, {48, 2}, {62, 62}, kit.roundButton, static_cast<int>(icon),
+            iconFallback);
   return button;
 }
 
@@ -45,8 +46,8 @@ ContinuePage& BuildContinuePopup(UiKit& kit, eng::Transform& gamePageRoot) {
 
   eng::UIButton& coin = OfferButton(kit, p, "ButtonCoin", -150, std::to_string(ContinuePage::NumCoin).c_str(),
                                     WideStyle::Orange, RoundIcon::Coin, {1.f, 0.82f, 0.24f, 1});
-  eng::UIButton& video = OfferButton(kit, p, "ButtonVideo", 150, "WATCH", WideStyle::Teal, RoundIcon::Video,
-                                     {0.25f, 0.53f, 0.84f, 1});
+  eng::UIButton& video =
+      OfferButton(kit, p, "ButtonVideo", 150, "WATCH", WideStyle::Teal, RoundIcon::Video, {0.25f, 0.53f, 0.84f, 1});
 
   auto& page = popup.AddComponent<ContinuePage>();
   page.TextCountDown = &number;

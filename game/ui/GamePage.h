@@ -80,7 +80,6 @@ class GamePage final : public BasePage {
   eng::Transform* ScoreTextTransform() const;
   eng::Transform* CoinTextTransform() const;
 
-
  private:
   eng::Co GameoverBanner();
 };

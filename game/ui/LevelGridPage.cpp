@@ -39,8 +39,7 @@ int LevelGridPage::ScreenCount() const {
 void LevelGridPage::ShowScreen(int screen) {
   m_screen = std::clamp(screen, 0, ScreenCount() - 1);
   const int count = PannelContain ? PannelContain->ChildCount() : 0;
-  for (int i = 0; i < count; ++i)
-    PannelContain->GetChild(i)->gameObject().SetActive(i / ItemsPerScreen == m_screen);
+  for (int i = 0; i < count; ++i) PannelContain->GetChild(i)->gameObject().SetActive(i / ItemsPerScreen == m_screen);
   if (ButtonPrevPage) ButtonPrevPage->SetActive(m_screen > 0);
   if (ButtonNextPage) ButtonNextPage->SetActive(m_screen + 1 < ScreenCount());
 }

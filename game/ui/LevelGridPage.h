@@ -9,14 +9,14 @@
 namespace eng {
 class GameObject;
 class Transform;
-}
+}  // namespace eng
 
 namespace lumbro {
 
 class LevelGridPage : public BasePage {
  public:
   eng::Transform* PannelContain = nullptr;  ///< child i is level i + 1
-  int ItemsPerScreen = 40;                   ///< items shown at once
+  int ItemsPerScreen = 40;                  ///< items shown at once
   eng::GameObject* ButtonPrevPage = nullptr;
   eng::GameObject* ButtonNextPage = nullptr;
 

@@ -41,7 +41,9 @@ void Listen(eng::Component& item, std::function<void()> fn) {
 }
 }  // namespace
 
-void TrollLevelItem::Awake() { Listen(*this, [this] { ButtonTrollLevelItemClick(); }); }
+void TrollLevelItem::Awake() {
+  Listen(*this, [this] { ButtonTrollLevelItemClick(); });
+}
 
 void TrollLevelItem::ButtonTrollLevelItemClick() {
   if (!IsOpen) return;
@@ -53,7 +55,9 @@ void TrollLevelItem::ButtonTrollLevelItemClick() {
   }
 }
 
-void OtherLevelItem::Awake() { Listen(*this, [this] { OnOtherLevelItemClick(); }); }
+void OtherLevelItem::Awake() {
+  Listen(*this, [this] { OnOtherLevelItemClick(); });
+}
 
 void OtherLevelItem::OnOtherLevelItemClick() {
   if (!IsOpen || !PageManager::Instance || !PageManager::Instance->ShowPage("GamePage", false)) return;

@@ -44,7 +44,8 @@ bool PageManager::ShowPage(std::string_view pageName, bool /*canBack: kept for t
   isChanging = true;
   if (CurPage) CurPage->HidePage();
   CurPage = next;
-  if (eng::Transform* parent = CurPage->transform().Parent()) CurPage->transform().SetSiblingIndex(parent->ChildCount() - 1);
+  if (eng::Transform* parent = CurPage->transform().Parent())
+    CurPage->transform().SetSiblingIndex(parent->ChildCount() - 1);
   CurPage->ShowPage();
   if (SoundController* sound = SoundController::Instance) sound->PlayerSound(sound->Click);
   return true;
@@ -52,11 +53,15 @@ bool PageManager::ShowPage(std::string_view pageName, bool /*canBack: kept for t
 
 void PageManager::OnButtonBackClick() {
   const std::string_view name = CurrentName();
-  if (name == "UpgradePanel" || name == "SelectStagePanel") ShowPage("HomePanel", false);
-  else if (name == "SelectEventPanel") ShowPage("SelectStatePanel", false);
+  if (name == "UpgradePanel" || name == "SelectStagePanel")
+    ShowPage("HomePanel", false);
+  else if (name == "SelectEventPanel")
+    ShowPage("SelectStatePanel", false);
 }
 
-std::string_view PageManager::CurrentName() const { return CurPage ? std::string_view(CurPage->gameObject().Name()) : ""; }
+std::string_view PageManager::CurrentName() const {
+  return CurPage ? std::string_view(CurPage->gameObject().Name()) : "";
+}
 
 void PageManager::HandleInput(const eng::Input* input, const std::vector<eng::PointerEvent>& pointers, int width,
                               int height) {
@@ -70,8 +75,8 @@ void PageManager::HandleInput(const eng::Input* input, const std::vector<eng::Po
 bool PageManager::Back() {
   // Most specific first: a popup's cancel, the pause panel's resume, the pause button in play,
   // then the back and home buttons of the pages and the end panel.
-  static constexpr const char* kOrder[] = {"ButtonCancel", "ButtonCloseViewAds", "ButtonResume", "ButtonPause",
-                                           "ButtonBack",   "ButtonHomeObj"};
+  static constexpr const char* kOrder[] = {"ButtonCancel", "ButtonCloseViewAds", "ButtonResume",
+                                           "ButtonPause",  "ButtonBack",         "ButtonHomeObj"};
   for (const char* name : kOrder)
     if (Tap(name)) return true;
   return false;

@@ -35,8 +35,7 @@ void RatePopup::Rate(int index) {
   eng::Preferences* prefs = eng::Preferences::Instance();
   if (prefs && prefs->HasKey(kRatedKey)) return;
   if (index < 0 || index >= static_cast<int>(rateStarBtn.size()) || !rateStarBtn[static_cast<size_t>(index)]) {
-    eng::Log::Error("rating popup: no star " + std::to_string(index) + " among " +
-                    std::to_string(rateStarBtn.size()));
+    eng::Log::Error("rating popup: no star " + std::to_string(index) + " among " + std::to_string(rateStarBtn.size()));
     return;
   }
 

@@ -29,7 +29,7 @@ class RatePopup final : public PopupController {
   std::vector<eng::Transform*> rateStarBtn;  ///< star buttons from the first, at least five
   eng::GameObject* cancelBtn = nullptr;
   eng::Transform* thanksTransform = nullptr;
-  const eng::Sprite* ratedSpr = nullptr;     ///< a lit star
+  const eng::Sprite* ratedSpr = nullptr;        ///< a lit star
   eng::Color ratedColor = eng::Color::White();  ///< tint of a lit star (the whole look without art)
 
   /// The page the fifth star opens.

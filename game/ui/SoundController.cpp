@@ -58,8 +58,10 @@ void SoundController::PlayerSound(const eng::AudioClip* clip) {
 void SoundController::PlayerBackgroundSound() {
   if (!BackgroundSource) return;
   // A paused track goes on where it was held; only a stopped one starts over.
-  if (BackgroundSource->IsPaused()) BackgroundSource->UnPause();
-  else if (!BackgroundSource->IsPlaying()) BackgroundSource->Play();
+  if (BackgroundSource->IsPaused())
+    BackgroundSource->UnPause();
+  else if (!BackgroundSource->IsPlaying())
+    BackgroundSource->Play();
 }
 
 void SoundController::PlayerBackgroundStop() {

@@ -38,14 +38,13 @@ class SoundController final : public eng::Component {
   const eng::Sprite* OnSoundSprite = nullptr;
   const eng::Sprite* OffSoundSprite = nullptr;
   eng::AudioPlayer* BackgroundSource = nullptr;  ///< the music; may be null
-  bool IsSoundOn = true;                          ///< effects play only while true; not stored
-  std::vector<eng::AudioPlayer*> Sources;         ///< effect players, on this object; never shrinks
-  const eng::AudioClip *MushroomAppear = nullptr, *BrickBreak = nullptr, *Click = nullptr,
-                       *MonsterDie1 = nullptr, *MonsterDie2 = nullptr, *HitCoin = nullptr,
-                       *ChuiOng = nullptr, *HitMushroom = nullptr, *HitFollow = nullptr, *Fire = nullptr,
-                       *Jump = nullptr;
+  bool IsSoundOn = true;                         ///< effects play only while true; not stored
+  std::vector<eng::AudioPlayer*> Sources;        ///< effect players, on this object; never shrinks
+  const eng::AudioClip *MushroomAppear = nullptr, *BrickBreak = nullptr, *Click = nullptr, *MonsterDie1 = nullptr,
+                       *MonsterDie2 = nullptr, *HitCoin = nullptr, *ChuiOng = nullptr, *HitMushroom = nullptr,
+                       *HitFollow = nullptr, *Fire = nullptr, *Jump = nullptr;
   eng::UIText* soundText = nullptr;  ///< caption "SOUND ON" / "SOUND OFF"; may be null
-  bool MusicAtStart = true;  ///< start the background music at Start when sound is on
+  bool MusicAtStart = true;          ///< start the background music at Start when sound is on
 
   SoundController() : eng::Component(eng::kHookNone) {}
 

@@ -9,7 +9,7 @@ class GameObject;
 class Scene;
 class Transform;
 class UIRect;
-}
+}  // namespace eng
 
 namespace lumbro {
 

@@ -102,14 +102,17 @@ eng::GameObject& UiKit::Panel(eng::Transform& parent, std::string_view name, eng
 
 eng::UIButton& UiKit::WideButton(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos,
                                  std::string_view caption, WideStyle style, eng::Vec2 size) {
-  eng::GameObject& go = Image(parent, name, anchor, pos, size, wideButton, static_cast<int>(style), WideFallback(style), false);
-  Text(go.transform(), "Text", {0.5f, 0.5f}, {0, 3}, {size.x - 16, size.y - 16}, size.y * 0.4f, UiColours::Text, caption);
+  eng::GameObject& go =
+      Image(parent, name, anchor, pos, size, wideButton, static_cast<int>(style), WideFallback(style), false);
+  Text(go.transform(), "Text", {0.5f, 0.5f}, {0, 3}, {size.x - 16, size.y - 16}, size.y * 0.4f, UiColours::Text,
+       caption);
   return go.AddComponent<eng::UIButton>();
 }
 
 eng::UIButton& UiKit::RoundButton(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos,
                                   RoundIcon icon, float size) {
-  eng::GameObject& go = Image(parent, name, anchor, pos, {size, size}, roundButton, static_cast<int>(icon), RoundFallback(icon));
+  eng::GameObject& go =
+      Image(parent, name, anchor, pos, {size, size}, roundButton, static_cast<int>(icon), RoundFallback(icon));
   return go.AddComponent<eng::UIButton>();
 }
 

@@ -36,8 +36,8 @@ inline constexpr eng::Color Dim{0.08f, 0.09f, 0.18f, 0.6f};
 struct UiKit {
   eng::Scene& scene;
   const eng::Font* font = nullptr;
-  const eng::SpriteSheet* buttons = nullptr;      // touch controls
-  const eng::SpriteSheet* icons = nullptr;        // top-bar icons
+  const eng::SpriteSheet* buttons = nullptr;  // touch controls
+  const eng::SpriteSheet* icons = nullptr;    // top-bar icons
   const eng::SpriteSheet* title = nullptr;
   const eng::SpriteSheet* panel = nullptr;
   const eng::SpriteSheet* wideButton = nullptr;
@@ -51,7 +51,8 @@ struct UiKit {
   static UiKit Load(eng::Scene& scene, eng::AssetStore* assets);
 
   /// A child object with a rect anchored at anchor (0..1 of the parent), placed at pos, sized size.
-  eng::GameObject& Object(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size);
+  eng::GameObject& Object(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos,
+                          eng::Vec2 size);
   /// A child that fills its parent, with an optional flat colour (alpha 0: no picture at all).
   eng::GameObject& Fill(eng::Transform& parent, std::string_view name, eng::Color colour);
   eng::UIText& Text(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
@@ -60,13 +61,14 @@ struct UiKit {
   eng::GameObject& Image(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
                          const eng::SpriteSheet* sheet, int index, eng::Color fallback, bool keepAspect = true);
   /// A framed panel background.
-  eng::GameObject& Panel(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size);
+  eng::GameObject& Panel(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos,
+                         eng::Vec2 size);
   /// A wide button with a caption in a child text named "Text".
   eng::UIButton& WideButton(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos,
                             std::string_view caption, WideStyle style = WideStyle::Orange, eng::Vec2 size = {288, 80});
   /// A round icon button.
-  eng::UIButton& RoundButton(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, RoundIcon icon,
-                             float size = 96);
+  eng::UIButton& RoundButton(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos,
+                             RoundIcon icon, float size = 96);
 };
 
 /// The sprite of a sheet at index, or null.

@@ -93,7 +93,8 @@ HomePage& BuildHome(UiKit& kit, eng::Transform& pages) {
   AddButtonEffect<ButtonScaleIn>(quit, [&home] { home.ButtonQuit(); });
   SoundToggle(kit, p, "SoundButton", kTopRight, {-90, -70}, true);
   if (SoundController::Instance)
-    SoundController::Instance->soundText = &kit.Text(p, "SoundText", kTopRight, {-90, -136}, {170, 30}, 22, UiColours::Text, "SOUND ON");
+    SoundController::Instance->soundText =
+        &kit.Text(p, "SoundText", kTopRight, {-90, -136}, {170, 30}, 22, UiColours::Text, "SOUND ON");
   return home;
 }
 
@@ -103,7 +104,12 @@ SelectMode& BuildModePage(UiKit& kit, eng::Transform& pages, eng::AssetStore* as
   SelectMode& mode = MakePage<SelectMode>(kit, pages, "ModePage");
   eng::Transform& p = mode.transform();
   Heading(kit, p, "SELECT MODE");
-  struct Choice { const char* name; const char* caption; float x; void (SelectMode::*click)(); };
+  struct Choice {
+    const char* name;
+    const char* caption;
+    float x;
+    void (SelectMode::*click)();
+  };
   const Choice choices[] = {{"ButtonClassicMode", "CLASSIC", -360, &SelectMode::ButtonClassicModeClick},
                             {"ButtonTrollMode", "TROLL", 0, &SelectMode::ButtonTrollModeClick},
                             {"ButtonOtherMode", "OTHER MAPS", 380, &SelectMode::ButtonOtherModeClick}};
@@ -175,16 +181,25 @@ Page& BuildGrid(UiKit& kit, eng::Transform& pages, std::string_view name, std::s
 
 void BuildTopBar(UiKit& kit, eng::Transform& root, GamePage& page) {
   eng::GameObject& bar = kit.Object(root, "TopBar", kTop, {40, -42}, {1100, 84});
-  struct Slot { const char* caption; const char* name; float x; eng::UIText* GamePage::*field; };
-  const Slot slots[] = {
-      {"SCORE", "TextScore", 0.10f, &GamePage::TextScore}, {"COINS", "TextCoin", 0.30f, &GamePage::TextCoin},
-      {"WORLD", "TextMap", 0.50f, &GamePage::TextMap},     {"TIME", "TextTime", 0.70f, &GamePage::TextTime},
-      {"LIVES", "TextLive", 0.90f, &GamePage::TextLive}};
+  struct Slot {
+    const char* caption;
+    const char* name;
+    float x;
+    eng::UIText* GamePage::*field;
+  };
+  const Slot slots[] = {{"SCORE", "TextScore", 0.10f, &GamePage::TextScore},
+                        {"COINS", "TextCoin", 0.30f, &GamePage::TextCoin},
+                        {"WORLD", "TextMap", 0.50f, &GamePage::TextMap},
+                        {"TIME", "TextTime", 0.70f, &GamePage::TextTime},
+                        {"LIVES", "TextLive", 0.90f, &GamePage::TextLive}};
   for (const Slot& s : slots) {
     // A dark copy under each text keeps it readable over white clouds.
-    kit.Text(bar.transform(), std::string(s.name) + "CaptionShadow", {s.x, 0.5f}, {2, 16}, {220, 34}, 26, UiColours::Shadow, s.caption);
-    kit.Text(bar.transform(), std::string(s.name) + "Caption", {s.x, 0.5f}, {0, 18}, {220, 34}, 26, UiColours::Caption, s.caption);
-    eng::UIText& shadow = kit.Text(bar.transform(), std::string(s.name) + "Shadow", {s.x, 0.5f}, {2, -20}, {220, 40}, 34, UiColours::Shadow, "0");
+    kit.Text(bar.transform(), std::string(s.name) + "CaptionShadow", {s.x, 0.5f}, {2, 16}, {220, 34}, 26,
+             UiColours::Shadow, s.caption);
+    kit.Text(bar.transform(), std::string(s.name) + "Caption", {s.x, 0.5f}, {0, 18}, {220, 34}, 26, UiColours::Caption,
+             s.caption);
+    eng::UIText& shadow = kit.Text(bar.transform(), std::string(s.name) + "Shadow", {s.x, 0.5f}, {2, -20}, {220, 40},
+                                   34, UiColours::Shadow, "0");
     eng::UIText& value = kit.Text(bar.transform(), s.name, {s.x, 0.5f}, {0, -18}, {220, 40}, 34, UiColours::Text, "0");
     page.*(s.field) = &value;
     page.Shadows.push_back({&value, &shadow});
@@ -201,8 +216,7 @@ void BuildTopBar(UiKit& kit, eng::Transform& root, GamePage& page) {
 void BuildControls(UiKit& kit, eng::Transform& root, PlayerController& hero) {
   eng::GameObject& controls = kit.Fill(root, "Controls", {0, 0, 0, 0});
   auto control = [&](std::string_view name, Vec2 anchor, Vec2 pos, int sprite, eng::Color fallback) -> eng::UIButton& {
-    eng::GameObject& go = kit.Image(controls.transform(), name, anchor, pos, {124, 124}, kit.buttons, sprite,
-                                    fallback);
+    eng::GameObject& go = kit.Image(controls.transform(), name, anchor, pos, {124, 124}, kit.buttons, sprite, fallback);
     if (kit.buttons) go.GetComponent<eng::UIImage>()->color = {1, 1, 1, 0.75f};
     auto& button = go.AddComponent<eng::UIButton>();
     button.navigable = false;
@@ -236,7 +250,8 @@ void BuildPausePanel(UiKit& kit, eng::Transform& root, GamePage& page) {
   eng::UIButton& resume = kit.WideButton(p, "ButtonResume", kCentre, {0, 56}, "RESUME", WideStyle::Teal, {460, 80});
   resume.preferredFocus = true;
   AddButtonEffect<ButtonScaleOut>(resume, [pg] { pg->ButtonContinueClick(); });
-  eng::UIButton& home = kit.WideButton(p, "ButtonHomeInPause", kCentre, {0, -44}, "BACK TO SELECT MODE", WideStyle::Orange, {460, 80});
+  eng::UIButton& home =
+      kit.WideButton(p, "ButtonHomeInPause", kCentre, {0, -44}, "BACK TO SELECT MODE", WideStyle::Orange, {460, 80});
   page.TextButtonHomeInPause = home.gameObject().GetComponentInChildren<eng::UIText>(true);
   page.TextButtonHomeInPause->fontSize = 28;
   AddButtonEffect<ButtonScaleOut>(home, [pg] { pg->ButtonHomeInPauseClick(); });
@@ -258,12 +273,15 @@ void BuildEndPanel(UiKit& kit, eng::Transform& root, GamePage& page) {
   kit.Image(p, "LiveIcon", kCentre, {90, 10}, {40, 40}, kit.icons, 1, {1, 1, 1, 1});
   page.TxtLive = &kit.Text(p, "TxtLive", kCentre, {170, 10}, {120, 44}, 34, UiColours::Text, "");
   GamePage* pg = &page;
-  eng::UIButton& newGame = kit.WideButton(p, "NewGameObj", {0.5f, 0}, {-165, 150}, "<<NEW GAME>>", WideStyle::Teal, {310, 80});
+  eng::UIButton& newGame =
+      kit.WideButton(p, "NewGameObj", {0.5f, 0}, {-165, 150}, "<<NEW GAME>>", WideStyle::Teal, {310, 80});
   AddButtonEffect<ButtonColorChange>(newGame, [pg] { pg->ButtonNewGame(); });
-  eng::UIButton& next = kit.WideButton(p, "ButtonContinue", {0.5f, 0}, {165, 150}, "CONTINUE>>", WideStyle::Orange, {310, 80});
+  eng::UIButton& next =
+      kit.WideButton(p, "ButtonContinue", {0.5f, 0}, {165, 150}, "CONTINUE>>", WideStyle::Orange, {310, 80});
   next.preferredFocus = true;
   AddButtonEffect<ButtonColorChange>(next, [pg] { pg->ButtonNext(); });
-  eng::UIButton& home = kit.WideButton(p, "ButtonHomeObj", {0.5f, 0}, {0, 56}, "<<SELECT MODE", WideStyle::Grey, {340, 72});
+  eng::UIButton& home =
+      kit.WideButton(p, "ButtonHomeObj", {0.5f, 0}, {0, 56}, "<<SELECT MODE", WideStyle::Grey, {340, 72});
   AddButtonEffect<ButtonColorChange>(home, [pg] { pg->ButtonHome(); });
   page.NewGameObj = &newGame.gameObject();
   page.ButtonContinue = &next.gameObject();
@@ -274,7 +292,8 @@ void BuildEndPanel(UiKit& kit, eng::Transform& root, GamePage& page) {
   layout.next = next.gameObject().GetComponent<eng::UIRect>();
   popup.SetActive(false);
 
-  eng::GameObject& banner = kit.Image(root, "ClassicGameover", kCentre, {0, 0}, {1280, 256}, kit.banner, 0, {0, 0, 0, 0.85f}, false);
+  eng::GameObject& banner =
+      kit.Image(root, "ClassicGameover", kCentre, {0, 0}, {1280, 256}, kit.banner, 0, {0, 0, 0, 0.85f}, false);
   kit.Text(banner.transform(), "Text", kCentre, {0, 0}, {1200, 120}, 96, {0.95f, 0.3f, 0.2f, 1}, "GAME OVER");
   page.ClassicGameover = &banner;
   banner.SetActive(false);
@@ -307,11 +326,11 @@ UiWorld BuildUi(eng::Scene& scene, eng::AssetStore* assets, PlayerController& he
   ui.home = &BuildHome(kit, pages.transform());
   ui.mode = &BuildModePage(kit, pages.transform(), assets);
   ui.troll = &BuildGrid<SelectTrollLevel, TrollLevelItem>(kit, pages.transform(), "TrollLevelPage", "TROLL LEVELS",
-                                                           SelectTrollLevel::kLevels, 5, 40, *ui.mode,
-                                                           &SelectMode::ButtonTrollMapBackSelectMode);
+                                                          SelectTrollLevel::kLevels, 5, 40, *ui.mode,
+                                                          &SelectMode::ButtonTrollMapBackSelectMode);
   ui.other = &BuildGrid<SelectOtherLevel, OtherLevelItem>(kit, pages.transform(), "ModernLevelPage", "OTHER MAPS",
-                                                           SelectOtherLevel::kLevels, 10, 40, *ui.mode,
-                                                           &SelectMode::ButtonOtherMapBackSelectMode);
+                                                          SelectOtherLevel::kLevels, 10, 40, *ui.mode,
+                                                          &SelectMode::ButtonOtherMapBackSelectMode);
   ui.game = &BuildGamePage(kit, pages.transform(), canvas, hero);
   manager.Pages = {ui.home, ui.mode, ui.troll, ui.other, ui.game};
   manager.CurPage = manager.Find(startPage);
@@ -325,8 +344,8 @@ UiWorld BuildUi(eng::Scene& scene, eng::AssetStore* assets, PlayerController& he
   BuildPopupViewAds(kit, root.transform());
 
   GamePage& g = *ui.game;
-  for (eng::GameObject* panel : {g.PausePopup, &g.ContinuePopup->gameObject(), g.GameoverPopop, g.ClassicGameover,
-                                 &ui.rate->gameObject()})
+  for (eng::GameObject* panel :
+       {g.PausePopup, &g.ContinuePopup->gameObject(), g.GameoverPopop, g.ClassicGameover, &ui.rate->gameObject()})
     manager.AddPanel(*panel);
   if (eng::Transform* viewAds = root.transform().Find("PopupViewAds")) manager.AddPanel(viewAds->gameObject());
   return ui;

@@ -6,7 +6,7 @@
 namespace eng {
 class AssetStore;
 class Scene;
-}
+}  // namespace eng
 
 namespace lumbro {
 

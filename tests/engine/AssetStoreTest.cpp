@@ -1,7 +1,7 @@
 // The asset store: names from data kept inside the asset folder, text assets, sprite sheets and
 // animation files with their sidecars, and what a broken file gives.
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -117,7 +117,10 @@ TEST_F(AssetFixture, SheetIsSlicedRowMajorFromTheTopLeft) {
 }
 
 TEST_F(AssetFixture, BrokenSheetGivesNullAndOneErrorNamingTheFile) {
-  struct Case { const char* sidecar; const char* complaint; };
+  struct Case {
+    const char* sidecar;
+    const char* complaint;
+  };
   const Case cases[] = {
       {"{", "s.sheet.json:1:2"},
       {"[8, 8]", "top level must be an object"},
@@ -180,7 +183,10 @@ TEST_F(AssetFixture, AnimationsNameClipsOfASheet) {
   EXPECT_FALSE(set->clips.at("chet").loop);
   EXPECT_EQ(store.LoadAnimations("Hero/small"), set);
 
-  struct Case { const char* file; const char* complaint; };
+  struct Case {
+    const char* file;
+    const char* complaint;
+  };
   const Case broken[] = {
       {R"({"clips":{}})", "\"sheet\""},
       {R"({"sheet":"Hero/small"})", "\"clips\""},

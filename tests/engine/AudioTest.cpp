@@ -125,7 +125,10 @@ TEST(AudioClip, DurationWithoutDeviceFromWavAndOgg) {
 TEST(AudioClip, UnreadableFilesAreErrors) {
   TempDir dir;
   std::ofstream(dir.path + "/junk.wav", std::ios::binary) << "RIFF\x10\0\0\0not a sound at all";
-  const struct { std::string path; std::string error; } table[] = {
+  const struct {
+    std::string path;
+    std::string error;
+  } table[] = {
       {dir.path + "/missing.wav", "no such file"},
       {dir.path + "/junk.wav", "cannot load sound '" + dir.path + "/junk.wav'"},
       {dir.path, "no such file"},
@@ -289,8 +292,10 @@ TEST(AudioDevice, DummyDriverGivesEachPlayerItsChannel) {
     EXPECT_EQ(Mix_Playing(-1), 10);
   }
   EXPECT_FALSE(AudioDevice::IsOpen());
-  if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(AudioDevice, NoDeviceMeansSilenceNotFailure) {
@@ -305,6 +310,8 @@ TEST(AudioDevice, NoDeviceMeansSilenceNotFailure) {
     EXPECT_TRUE(log.Contains("no audio device"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
   }
-  if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }

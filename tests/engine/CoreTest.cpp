@@ -29,7 +29,9 @@ struct Recorder final : Component {
 
 struct Driver final : Component {
   std::function<void(Driver&)> onStart;
-  void Start() override { if (onStart) onStart(*this); }
+  void Start() override {
+    if (onStart) onStart(*this);
+  }
 };
 }  // namespace
 
@@ -138,8 +140,14 @@ TEST(Coroutines, PauseHaltsGameWaitsButNotRealWaits) {
   auto& d = scene.CreateObject("o").AddComponent<Driver>();
   int game = 0, real = 0;
   // Coroutine lambdas keep their captures in the lambda object: it must outlive the sequence.
-  auto gameWait = [&]() -> Co { co_await WaitForSeconds(0.5); ++game; };
-  auto realWait = [&]() -> Co { co_await WaitForRealSeconds(0.5); ++real; };
+  auto gameWait = [&]() -> Co {
+    co_await WaitForSeconds(0.5);
+    ++game;
+  };
+  auto realWait = [&]() -> Co {
+    co_await WaitForRealSeconds(0.5);
+    ++real;
+  };
   d.StartCoroutine(gameWait());
   d.StartCoroutine(realWait());
   scene.time().timeScale = 0;
@@ -153,7 +161,12 @@ TEST(Coroutines, StopByNameHandleSelfAndDeactivation) {
   GameObject& o = scene.CreateObject("o");
   auto& d = o.AddComponent<Driver>();
   int ticks = 0;
-  auto loop = [&]() -> Co { while (true) { ++ticks; co_await NextFrame(); } };
+  auto loop = [&]() -> Co {
+    while (true) {
+      ++ticks;
+      co_await NextFrame();
+    }
+  };
   CoroutineId a = d.StartCoroutine(loop(), "ChangeColor");
   scene.Tick(kFrame);
   d.StopCoroutine("ChangeColor");
@@ -166,7 +179,12 @@ TEST(Coroutines, StopByNameHandleSelfAndDeactivation) {
   EXPECT_FALSE(d.IsCoroutineRunning(b)) << "deactivation stops sequences";
   o.SetActive(true);
   // a sequence that stops itself while running must not crash
-  auto self = [&]() -> Co { co_await NextFrame(); d.StopCoroutine("self"); co_await NextFrame(); ++ticks; };
+  auto self = [&]() -> Co {
+    co_await NextFrame();
+    d.StopCoroutine("self");
+    co_await NextFrame();
+    ++ticks;
+  };
   d.StartCoroutine(self(), "self");
   const int before = ticks;
   for (int i = 0; i < 3; ++i) scene.Tick(kFrame);
@@ -242,13 +260,19 @@ TEST(SmoothDamp, ApproachesWithoutOvershootAndHoldsWhenPaused) {
 
 TEST(InplaceFunction, SmallCapturesStayInsideLargeOnesStillWork) {
   int calls = 0;
-  InplaceFunction<int(int)> small = [&calls](int x) { ++calls; return x + 1; };
+  InplaceFunction<int(int)> small = [&calls](int x) {
+    ++calls;
+    return x + 1;
+  };
   InplaceFunction<int(int)> copy = small;
   InplaceFunction<int(int)> moved = std::move(small);
   EXPECT_FALSE(small);
   EXPECT_EQ(copy(1) + moved(2), 5);
   EXPECT_EQ(calls, 2);
-  struct Big { char pad[200]; int v; };
+  struct Big {
+    char pad[200];
+    int v;
+  };
   Big big{{}, 7};
   InplaceFunction<int()> large = [big] { return big.v; };  // too big for the buffer: on the heap
   InplaceFunction<int()> largeCopy = large;

@@ -32,10 +32,19 @@ TEST(InputScript, ParsesAGoodScript) {
   const auto& e = script.Events();
   ASSERT_EQ(e.size(), 6u);
   // sorted by frame; lines of one frame keep their file order
-  const struct { long frame; ScriptedInput::Action action; Key key; std::string name; int line; } expected[] = {
-      {0, ScriptedInput::Action::Down, Key::Right, "", 3},      {2, ScriptedInput::Action::Down, Key::Escape, "", 8},
-      {5, ScriptedInput::Action::Click, Key::Count, "Button Play", 6}, {30, ScriptedInput::Action::Press, Key::Space, "", 4},
-      {30, ScriptedInput::Action::Press, Key::LCtrl, "", 7},    {120, ScriptedInput::Action::Up, Key::Right, "", 5},
+  const struct {
+    long frame;
+    ScriptedInput::Action action;
+    Key key;
+    std::string name;
+    int line;
+  } expected[] = {
+      {0, ScriptedInput::Action::Down, Key::Right, "", 3},
+      {2, ScriptedInput::Action::Down, Key::Escape, "", 8},
+      {5, ScriptedInput::Action::Click, Key::Count, "Button Play", 6},
+      {30, ScriptedInput::Action::Press, Key::Space, "", 4},
+      {30, ScriptedInput::Action::Press, Key::LCtrl, "", 7},
+      {120, ScriptedInput::Action::Up, Key::Right, "", 5},
   };
   for (size_t i = 0; i < e.size(); ++i) {
     SCOPED_TRACE("event " + std::to_string(i));
@@ -52,7 +61,10 @@ TEST(InputScript, ParsesAGoodScript) {
 }
 
 TEST(InputScript, BadLinesNameTheLineAndTheFault) {
-  const struct { std::string text; std::string error; } table[] = {
+  const struct {
+    std::string text;
+    std::string error;
+  } table[] = {
       {"0 down right\nx down left", "line 2: the line must start with a frame number"},
       {"-1 down left", "line 1: the line must start with a frame number"},
       {"1.5 down left", "line 1: the line must start with a frame number"},
@@ -91,7 +103,10 @@ TEST(InputScript, EventsLandOnTheirFrames) {
       "4 click Home\n"
       "9 press lctrl\n");
   Input input;
-  struct Frame { bool right, space, spaceDown, spaceUp; std::vector<std::string> clicks; };
+  struct Frame {
+    bool right, space, spaceDown, spaceUp;
+    std::vector<std::string> clicks;
+  };
   const std::vector<Frame> frames = {
       {false, false, false, false, {}},
       {true, false, false, false, {}},

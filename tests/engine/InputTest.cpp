@@ -51,7 +51,10 @@ std::vector<Key> Held(const Input& input) {
 
 TEST(InputKeys, EdgesAcrossFrames) {
   Input input;
-  struct Frame { std::vector<SDL_Event> events; bool held, down, up; };
+  struct Frame {
+    std::vector<SDL_Event> events;
+    bool held, down, up;
+  };
   const std::vector<Frame> frames = {
       {{KeyEvent(SDLK_SPACE, true)}, true, true, false},
       {{}, true, false, false},
@@ -73,9 +76,12 @@ TEST(InputKeys, EdgesAcrossFrames) {
 }
 
 TEST(InputKeys, KeyboardMapping) {
-  const struct { SDL_Keycode sym; Key key; } table[] = {
-      {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right}, {SDLK_UP, Key::Up}, {SDLK_DOWN, Key::Down},
-      {SDLK_SPACE, Key::Space}, {SDLK_LCTRL, Key::LCtrl}, {SDLK_RCTRL, Key::RCtrl}, {SDLK_p, Key::P},
+  const struct {
+    SDL_Keycode sym;
+    Key key;
+  } table[] = {
+      {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},  {SDLK_UP, Key::Up},          {SDLK_DOWN, Key::Down},
+      {SDLK_SPACE, Key::Space},   {SDLK_LCTRL, Key::LCtrl},  {SDLK_RCTRL, Key::RCtrl},    {SDLK_p, Key::P},
       {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_F11, Key::F11},
   };
   for (const auto& row : table) {
@@ -147,7 +153,10 @@ TEST(InputKeys, InstanceFollowsTheLatestInput) {
 }
 
 TEST(InputGamepad, ButtonMapping) {
-  const struct { int button; std::vector<Key> keys; } table[] = {
+  const struct {
+    int button;
+    std::vector<Key> keys;
+  } table[] = {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {Key::Left}}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {Key::Right}},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, {Key::Up}},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {Key::Down}},
       {SDL_CONTROLLER_BUTTON_A, {Key::Space}},        {SDL_CONTROLLER_BUTTON_X, {Key::LCtrl}},
@@ -167,7 +176,11 @@ TEST(InputGamepad, ButtonMapping) {
 }
 
 TEST(InputGamepad, LeftStickBeyondHalfway) {
-  const struct { int axis; int value; std::vector<Key> keys; } table[] = {
+  const struct {
+    int axis;
+    int value;
+    std::vector<Key> keys;
+  } table[] = {
       {SDL_CONTROLLER_AXIS_LEFTX, -20000, {Key::Left}}, {SDL_CONTROLLER_AXIS_LEFTX, 20000, {Key::Right}},
       {SDL_CONTROLLER_AXIS_LEFTX, -15000, {}},          {SDL_CONTROLLER_AXIS_LEFTX, 15000, {}},
       {SDL_CONTROLLER_AXIS_LEFTX, -32768, {Key::Left}}, {SDL_CONTROLLER_AXIS_LEFTY, 20000, {Key::Down}},
@@ -252,8 +265,12 @@ TEST(InputPointers, MouseAndFingers) {
 
   const std::vector<PointerEvent>& p = input.Pointers();
   ASSERT_EQ(p.size(), 6u);
-  const struct { int id; PointerEvent::Phase phase; Vec2 pixel; } expected[] = {
-      {0, PointerEvent::Down, {10, 20}}, {0, PointerEvent::Move, {30, 40}},  {4, PointerEvent::Down, {500, 125}},
+  const struct {
+    int id;
+    PointerEvent::Phase phase;
+    Vec2 pixel;
+  } expected[] = {
+      {0, PointerEvent::Down, {10, 20}},   {0, PointerEvent::Move, {30, 40}},   {4, PointerEvent::Down, {500, 125}},
       {5, PointerEvent::Down, {100, 450}}, {4, PointerEvent::Move, {600, 125}}, {5, PointerEvent::Up, {100, 450}},
   };
   for (size_t i = 0; i < p.size(); ++i) {

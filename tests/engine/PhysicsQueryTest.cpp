@@ -92,56 +92,143 @@ TEST_F(PhysicsQueryTest, QueriesReportExactSortedHits) {
     Hits want;
   };
   const Case cases[] = {
-      {"ray down onto the ground", [&] { return Named(Physics2D::Raycast({0, 5}, kDown, 10)); }, {{"ground", 5 - kSkin}}},
-      {"ray direction need not be a unit", [&] { return Named(Physics2D::Raycast({0, 5}, {0, -3}, 10)); },
+      {"ray down onto the ground",
+       [&] {
+         return Named(Physics2D::Raycast({0, 5}, kDown, 10));
+       },
        {{"ground", 5 - kSkin}}},
-      {"ray a little short", [&] { return Named(Physics2D::Raycast({0, 5}, kDown, 4.98f)); }, {}},
+      {"ray direction need not be a unit",
+       [&] {
+         return Named(Physics2D::Raycast({0, 5}, {0, -3}, 10));
+       },
+       {{"ground", 5 - kSkin}}},
+      {"ray a little short",
+       [&] {
+         return Named(Physics2D::Raycast({0, 5}, kDown, 4.98f));
+       },
+       {}},
       {"all hits sorted; trigger in; inactive and disabled out",
-       [&] { Physics2D::RaycastAll({0, 0.5f}, kRight, 10, all, hits); return Named(hits); },
+       [&] {
+         Physics2D::RaycastAll({0, 0.5f}, kRight, 10, all, hits);
+         return Named(hits);
+       },
        {{"zone", 2 - kSkin}, {"wall", 4.5f - kSkin}}},
-      {"mask: ground only", [&] { Physics2D::RaycastAll({0, 0.5f}, kRight, 10, ground, hits); return Named(hits); },
+      {"mask: ground only",
+       [&] {
+         Physics2D::RaycastAll({0, 0.5f}, kRight, 10, ground, hits);
+         return Named(hits);
+       },
        {{"wall", 4.5f - kSkin}}},
-      {"mask: zone only", [&] { return Named(Physics2D::Raycast({0, 0.5f}, kRight, 10, zone)); }, {{"zone", 2 - kSkin}}},
-      {"ray starting inside", [&] { return Named(Physics2D::Raycast({0, -1}, kDown, 5)); }, {{"ground", 0}}},
-      {"zero-length ray inside is a point test", [&] { return Named(Physics2D::Raycast({0, -1}, kRight, 0)); },
+      {"mask: zone only",
+       [&] {
+         return Named(Physics2D::Raycast({0, 0.5f}, kRight, 10, zone));
+       },
+       {{"zone", 2 - kSkin}}},
+      {"ray starting inside",
+       [&] {
+         return Named(Physics2D::Raycast({0, -1}, kDown, 5));
+       },
        {{"ground", 0}}},
-      {"zero-length ray in the skin", [&] { return Named(Physics2D::Raycast({0, kSkin}, {0, 0}, 3)); },
+      {"zero-length ray inside is a point test",
+       [&] {
+         return Named(Physics2D::Raycast({0, -1}, kRight, 0));
+       },
        {{"ground", 0}}},
-      {"zero-length ray outside", [&] { return Named(Physics2D::Raycast({0, 1.5f * kSkin}, kRight, 0)); }, {}},
+      {"zero-length ray in the skin",
+       [&] {
+         return Named(Physics2D::Raycast({0, kSkin}, {0, 0}, 3));
+       },
+       {{"ground", 0}}},
+      {"zero-length ray outside",
+       [&] {
+         return Named(Physics2D::Raycast({0, 1.5f * kSkin}, kRight, 0));
+       },
+       {}},
       {"ground probe exactly on the ground",
-       [&] { return Named(Physics2D::BoxCast({0, probeHalf}, {0.5f, 0.01f}, 0, kDown, 0.1f)); }, {{"ground", 0}}},
+       [&] {
+         return Named(Physics2D::BoxCast({0, probeHalf}, {0.5f, 0.01f}, 0, kDown, 0.1f));
+       },
+       {{"ground", 0}}},
       {"ground probe from where Box2D rests a box on the ground (1.5 cm up)",
-       [&] { return Named(Physics2D::BoxCast({0, 0.015f + probeHalf}, {0.5f, 0.01f}, 0, kDown, 0.1f, ground)); },
+       [&] {
+         return Named(Physics2D::BoxCast({0, 0.015f + probeHalf}, {0.5f, 0.01f}, 0, kDown, 0.1f, ground));
+       },
        {{"ground", 0.015f - kSkin}}},
-      {"box cast from inside", [&] { return Named(Physics2D::BoxCast({0, -0.5f}, {1, 1}, 0, kDown, 1)); },
+      {"box cast from inside",
+       [&] {
+         return Named(Physics2D::BoxCast({0, -0.5f}, {1, 1}, 0, kDown, 1));
+       },
        {{"ground", 0}}},
       {"box cast all sideways, sorted",
-       [&] { Physics2D::BoxCastAll({0, 0.5f}, {0.5f, 0.5f}, 0, kRight, 10, all, hits); return Named(hits); },
+       [&] {
+         Physics2D::BoxCastAll({0, 0.5f}, {0.5f, 0.5f}, 0, kRight, 10, all, hits);
+         return Named(hits);
+       },
        {{"zone", 1.75f - kSkin}, {"wall", 4.25f - kSkin}}},
       {"box cast resting on the ground touches it at 0",
-       [&] { Physics2D::BoxCastAll({0, 0.5f}, {1, 1}, 0, kRight, 10, all, hits); return Named(hits); },
+       [&] {
+         Physics2D::BoxCastAll({0, 0.5f}, {1, 1}, 0, kRight, 10, all, hits);
+         return Named(hits);
+       },
        {{"ground", 0}, {"zone", 1.5f - kSkin}, {"wall", 4 - kSkin}}},
       {"rotated box cast leads with its corner",
-       [&] { return Named(Physics2D::BoxCast({0, 2}, {1, 1}, 45, kDown, 5)); }, {{"ground", 2 - diagonal - kSkin}}},
-      {"box cast passing over the wall", [&] { return Named(Physics2D::BoxCast({0, 4.6f}, {1, 1}, 0, kRight, 10)); }, {}},
-      {"circle cast down", [&] { return Named(Physics2D::CircleCast({0, 3}, 0.5f, kDown, 5)); },
+       [&] {
+         return Named(Physics2D::BoxCast({0, 2}, {1, 1}, 45, kDown, 5));
+       },
+       {{"ground", 2 - diagonal - kSkin}}},
+      {"box cast passing over the wall",
+       [&] {
+         return Named(Physics2D::BoxCast({0, 4.6f}, {1, 1}, 0, kRight, 10));
+       },
+       {}},
+      {"circle cast down",
+       [&] {
+         return Named(Physics2D::CircleCast({0, 3}, 0.5f, kDown, 5));
+       },
        {{"ground", 2.5f - kSkin}}},
       {"circle cast all over the ball (circles have no skin)",
-       [&] { Physics2D::CircleCastAll({-3, 3}, 0.5f, kDown, 5, all, hits); return Named(hits); },
+       [&] {
+         Physics2D::CircleCastAll({-3, 3}, 0.5f, kDown, 5, all, hits);
+         return Named(hits);
+       },
        {{"ball", 1.5f}, {"ground", 2.5f - kSkin}}},
-      {"overlap point in the trigger", [&] { return Named(Physics2D::OverlapPoint({2.5f, 0.5f})); }, {{"zone", 0}}},
-      {"overlap point in an inactive object", [&] { return Named(Physics2D::OverlapPoint({1.5f, 0.5f})); }, {}},
+      {"overlap point in the trigger",
+       [&] {
+         return Named(Physics2D::OverlapPoint({2.5f, 0.5f}));
+       },
+       {{"zone", 0}}},
+      {"overlap point in an inactive object",
+       [&] {
+         return Named(Physics2D::OverlapPoint({1.5f, 0.5f}));
+       },
+       {}},
       {"overlap circle all, creation order",
-       [&] { Physics2D::OverlapCircleAll({2.5f, 0}, 0.6f, all, colliders); return Named(colliders); },
+       [&] {
+         Physics2D::OverlapCircleAll({2.5f, 0}, 0.6f, all, colliders);
+         return Named(colliders);
+       },
        {{"ground", 0}, {"zone", 0}}},
-      {"overlap circle with a mask", [&] { return Named(Physics2D::OverlapCircle({2.5f, 0}, 0.6f, zone)); },
+      {"overlap circle with a mask",
+       [&] {
+         return Named(Physics2D::OverlapCircle({2.5f, 0}, 0.6f, zone));
+       },
        {{"zone", 0}}},
       {"overlap box all: touching counts, disabled does not",
-       [&] { Physics2D::OverlapBoxAll({3, 0.5f}, {1.2f, 1}, 0, all, colliders); return Named(colliders); },
+       [&] {
+         Physics2D::OverlapBoxAll({3, 0.5f}, {1.2f, 1}, 0, all, colliders);
+         return Named(colliders);
+       },
        {{"ground", 0}, {"zone", 0}}},
-      {"overlap box touching the wall's side", [&] { return Named(Physics2D::OverlapBox({4, 2}, {1, 1}, 0)); },
+      {"overlap box touching the wall's side",
+       [&] {
+         return Named(Physics2D::OverlapBox({4, 2}, {1, 1}, 0));
+       },
        {{"wall", 0}}},
-      {"overlap box turned clear of the wall", [&] { return Named(Physics2D::OverlapBox({3.7f, 2}, {1, 1}, 45)); }, {}},
+      {"overlap box turned clear of the wall",
+       [&] {
+         return Named(Physics2D::OverlapBox({3.7f, 2}, {1, 1}, 45));
+       },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,8 +246,10 @@ TEST_F(PhysicsQueryTest, HitsCarrySurfaceNormalsAndPoints) {
       {"ray onto the ground", Physics2D::Raycast({1, 5}, kDown, 10), {1, kSkin}, {0, 1}},
       {"box onto the wall's side", Physics2D::BoxCast({0, 2}, {1, 1}, 0, kRight, 10), {4.5f - kSkin, 2}, {-1, 0}},
       // The skin rounds corners: 60 degrees round the corner at (4.5, 4).
-      {"ray onto the wall's rounded corner", Physics2D::Raycast({4.5f - kSkin / 2, 5}, kDown, 2),
-       {4.5f - kSkin / 2, 4 + kSkin * std::sqrt(0.75f)}, {-0.5f, std::sqrt(0.75f)}},
+      {"ray onto the wall's rounded corner",
+       Physics2D::Raycast({4.5f - kSkin / 2, 5}, kDown, 2),
+       {4.5f - kSkin / 2, 4 + kSkin * std::sqrt(0.75f)},
+       {-0.5f, std::sqrt(0.75f)}},
       {"circle onto the ball's top", Physics2D::CircleCast({-3, 3}, 0.5f, kDown, 5), {-3, 1}, {0, 1}},
       {"starting inside: the origin, against the direction", Physics2D::Raycast({0, -1}, kRight, 5), {0, -1}, {-1, 0}},
   };
@@ -179,11 +268,26 @@ TEST_F(PhysicsQueryTest, HitsCarrySurfaceNormalsAndPoints) {
 TEST_F(PhysicsQueryTest, BadArgumentsAreErrorsNotHits) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::pair<const char*, std::function<bool()>> cases[] = {
-      {"origin", [&] { return static_cast<bool>(Physics2D::Raycast({nan, 0}, kDown, 1)); }},
-      {"distance", [&] { return static_cast<bool>(Physics2D::Raycast({0, 1}, kDown, -1)); }},
-      {"size", [&] { return static_cast<bool>(Physics2D::BoxCast({0, 1}, {-1, 1}, 0, kDown, 1)); }},
-      {"radius", [&] { return Physics2D::OverlapCircle({0, 0}, nan) != nullptr; }},
-      {"angle", [&] { return Physics2D::OverlapBox({0, 0}, {1, 1}, nan) != nullptr; }},
+      {"origin",
+       [&] {
+         return static_cast<bool>(Physics2D::Raycast({nan, 0}, kDown, 1));
+       }},
+      {"distance",
+       [&] {
+         return static_cast<bool>(Physics2D::Raycast({0, 1}, kDown, -1));
+       }},
+      {"size",
+       [&] {
+         return static_cast<bool>(Physics2D::BoxCast({0, 1}, {-1, 1}, 0, kDown, 1));
+       }},
+      {"radius",
+       [&] {
+         return Physics2D::OverlapCircle({0, 0}, nan) != nullptr;
+       }},
+      {"angle",
+       [&] {
+         return Physics2D::OverlapBox({0, 0}, {1, 1}, nan) != nullptr;
+       }},
   };
   for (const auto& [what, run] : cases) {
     SCOPED_TRACE(what);
@@ -275,16 +379,22 @@ TEST(PhysicsShapes, BoundsFollowOffsetScaleAndRotationEvenWhenInactive) {
          b.SetOffset({1, 0});
          return b;
        },
-       {2, 1, 1}, 0, {{12, 0}, {4, 1}}},
+       {2, 1, 1},
+       0,
+       {{12, 0}, {4, 1}}},
       {"box turned a quarter",
        [](GameObject& o) -> Collider2D& {
          auto& b = o.AddComponent<BoxCollider2D>();
          b.SetSize({2, 1});
          return b;
        },
-       {1, 1, 1}, 90, {{10, 0}, {1, 2}}},
+       {1, 1, 1},
+       90,
+       {{10, 0}, {1, 2}}},
       {"circle takes the larger scale",
-       [](GameObject& o) -> Collider2D& { return o.AddComponent<CircleCollider2D>(); }, {1, -3, 1}, 0,
+       [](GameObject& o) -> Collider2D& { return o.AddComponent<CircleCollider2D>(); },
+       {1, -3, 1},
+       0,
        {{10, 0}, {3, 3}}},
   };
   for (const Case& c : cases) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <box2d/b2_body.h>
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include <box2d/b2_body.h>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -182,9 +182,13 @@ TEST_F(PhysicsTest, TriggerEnterAndExitReachBothObjectsAfterTheStep) {
       {"item deactivated: only the active side hears the exit",
        [](GameObject&, GameObject& item) { item.SetActive(false); },
        {"zone: trigger exit item"}},
-      {"item's collider disabled", [](GameObject&, GameObject& item) { item.GetComponent<Collider2D>()->SetEnabled(false); },
+      {"item's collider disabled",
+       [](GameObject&, GameObject& item) { item.GetComponent<Collider2D>()->SetEnabled(false); },
        {"zone: trigger exit item", "item: trigger exit zone"}},
-      {"zone moved away in code", [](GameObject& zone, GameObject&) { zone.transform().SetPosition({50, 0, 0}); },
+      {"zone moved away in code",
+       [](GameObject& zone, GameObject&) {
+         zone.transform().SetPosition({50, 0, 0});
+       },
        {"zone: trigger exit item", "item: trigger exit zone"}},
   };
   for (const Case& c : cases) {
@@ -262,9 +266,18 @@ TEST_F(PhysicsTest, ReshapingWhileTouchingIsNoExitButShrinkingAwayIs) {
   auto* box = zone.GetComponent<BoxCollider2D>();
   auto* rb = zone.GetComponent<Rigidbody2D>();
   const std::pair<const char*, std::function<void()>> reshapes[] = {
-      {"bigger", [&] { box->SetSize({1.5f, 1.5f}); }},
-      {"shifted", [&] { box->SetOffset({0.1f, 0}); }},
-      {"scaled", [&] { zone.transform().SetLocalScale({1.2f, 1.2f, 1}); }},
+      {"bigger",
+       [&] {
+         box->SetSize({1.5f, 1.5f});
+       }},
+      {"shifted",
+       [&] {
+         box->SetOffset({0.1f, 0});
+       }},
+      {"scaled",
+       [&] {
+         zone.transform().SetLocalScale({1.2f, 1.2f, 1});
+       }},
       {"kinematic", [&] { rb->SetBodyType(BodyType::Kinematic); }},
       {"dynamic again", [&] { rb->SetBodyType(BodyType::Dynamic); }},
   };
@@ -538,7 +551,9 @@ TEST_F(PhysicsTest, WriteBackFollowsBodiesThroughTypeChangesAndRemovals) {
   for (int i = 0; i < 4; ++i) {
     GameObject& o = Box("b" + std::to_string(i), {i * 3.f, 10}, {1, 1});
     o.SetActive(false);
-    o.AddComponent<Rigidbody2D>().SetBodyType(i == 1 ? BodyType::Static : i == 3 ? BodyType::Kinematic : BodyType::Dynamic);
+    o.AddComponent<Rigidbody2D>().SetBodyType(i == 1   ? BodyType::Static
+                                              : i == 3 ? BodyType::Kinematic
+                                                       : BodyType::Dynamic);
     o.SetActive(true);  // each body is made with its type
     boxes.push_back(&o);
   }

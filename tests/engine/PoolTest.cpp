@@ -143,7 +143,8 @@ TEST_F(PoolFixture, OnEnableSeesTheFinalPlaceForNewAndReusedCopies) {
   EXPECT_EQ(p.parentAtEnable, &level.transform());
   EXPECT_NEAR(p.worldAtEnable.x, 5, 1e-5);
   EXPECT_NEAR(p.worldAtEnable.y, 1, 1e-5);
-  EXPECT_EQ(fresh.transform().LocalScale(), (Vec3{0.5f, 0.5f, 1})) << "the template's own scale is kept under a scaled parent";
+  EXPECT_EQ(fresh.transform().LocalScale(), (Vec3{0.5f, 0.5f, 1}))
+      << "the template's own scale is kept under a scaled parent";
 
   pool.Recycle(fresh);
   GameObject& reused = pool.Spawn("Coin", &level.transform(), {1, 1, 0}, /*worldPosition=*/false);
@@ -192,7 +193,12 @@ TEST_F(PoolFixture, RecycleChildrenClearsALevelDuringAFrame) {
   scene.CreateObject("Loose", &level.transform());
   struct Clearer final : Component {
     std::function<void()> fn;
-    void Update() override { if (fn) { fn(); fn = nullptr; } }
+    void Update() override {
+      if (fn) {
+        fn();
+        fn = nullptr;
+      }
+    }
   };
   scene.CreateObject("clearer").AddComponent<Clearer>().fn = [&] { pool.RecycleChildren(level.transform()); };
   scene.Tick(1.f / 60.f);  // inside a tick, the loose child is destroyed at the frame's end

@@ -33,7 +33,9 @@ class PrefsStore : public testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::string File() const { return dir + "/prefs.json"; }
-  void Write(const std::string& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
+  void Write(const std::string& path, const std::string& bytes) const {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -52,7 +54,8 @@ class PrefsStore : public testing::Test {
 }  // namespace
 
 TEST_F(PrefsStore, ValuesSurviveARestart) {
-  const std::string oddKeys[] = {"", "with \"quotes\" and \\", "line\nbreak", std::string("nul\0inside", 10), "Ünïcødé ✓", "\x01\x1f"};
+  const std::string oddKeys[] = {
+      "", "with \"quotes\" and \\", "line\nbreak", std::string("nul\0inside", 10), "Ünïcødé ✓", "\x01\x1f"};
   {
     Preferences prefs(dir);
     EXPECT_EQ(prefs.GetInt("CCoin", 7), 7);
@@ -104,7 +107,11 @@ TEST_F(PrefsStore, FolderIsMadeOnFirstWrite) {
 }
 
 TEST_F(PrefsStore, DamagedFileGivesDefaultsAndIsKeptAside) {
-  const struct { const char* what; std::string bytes; const char* fault; } table[] = {
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* fault;
+  } table[] = {
       {"junk", std::string("\x89PNG\r\n\x1a\n\xff\xfe garbage"), "not valid JSON"},
       {"truncated", R"({"CCoin": 12, "CSco)", "not valid JSON"},
       {"empty", "", "not valid JSON"},
@@ -172,7 +179,11 @@ TEST_F(PrefsStore, InstanceIsTheLatestStore) {
 }
 
 TEST(PrefsFolder, FollowsXdgRules) {
-  const struct { std::optional<std::string> xdg; std::optional<std::string> home; std::string folder; } table[] = {
+  const struct {
+    std::optional<std::string> xdg;
+    std::optional<std::string> home;
+    std::string folder;
+  } table[] = {
       {"/data/me", "/home/me", "/data/me/lumbro"},
       {"", "/home/me", "/home/me/.local/share/lumbro"},
       {std::nullopt, "/home/me", "/home/me/.local/share/lumbro"},

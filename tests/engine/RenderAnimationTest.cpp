@@ -19,7 +19,8 @@ constexpr float kStep = 1.f / 16.f;
 
 struct RenderAnimationFixture : ::testing::Test {
   Scene scene;
-  std::shared_ptr<Texture> texture = std::make_shared<Texture>(SDL_CreateRGBSurfaceWithFormat(0, 8, 1, 32, SDL_PIXELFORMAT_RGBA32));
+  std::shared_ptr<Texture> texture =
+      std::make_shared<Texture>(SDL_CreateRGBSurfaceWithFormat(0, 8, 1, 32, SDL_PIXELFORMAT_RGBA32));
   SpriteSheet sheet;
   AnimationSet set;
   GameObject& object = scene.CreateObject("hero");
@@ -85,7 +86,10 @@ TEST_F(RenderAnimationFixture, NonLoopingClipStopsOnItsLastFrameAndCompletesOnce
 }
 
 TEST_F(RenderAnimationFixture, FramesAdvanceByGameTimeTimesPlaySpeed) {
-  struct Case { float timeScale, sceneTimeScale; int frameAfterHalfASecond; };
+  struct Case {
+    float timeScale, sceneTimeScale;
+    int frameAfterHalfASecond;
+  };
   const Case cases[] = {{1, 1, 4}, {0.5f, 1, 2}, {1.5f, 1, 6}, {0, 1, 0}, {1, 0, 0}, {2, 0.5f, 4}};
   for (const Case& c : cases) {
     scene.time().timeScale = c.sceneTimeScale;

@@ -2,8 +2,8 @@
 // from an offscreen software target.
 #include <unistd.h>
 
-#include "engine/platform/LeakChecks.h"
 #include <gtest/gtest.h>
+#include "engine/platform/LeakChecks.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -114,14 +114,18 @@ TEST(RenderCamera, WorldAndScreenRoundTripWithYUp) {
 }
 
 TEST_F(RenderFixture, DrawOrderByLayerThenOrderThenDepthThenRegistration) {
-  struct Case { const char* what; int layerA, orderA; float zA; int layerB, orderB; float zB; bool aOnTop; };
+  struct Case {
+    const char* what;
+    int layerA, orderA;
+    float zA;
+    int layerB, orderB;
+    float zB;
+    bool aOnTop;
+  };
   const Case cases[] = {
-      {"all equal: the later one", 0, 0, 0, 0, 0, 0, false},
-      {"higher layer", 1, 0, 0, 0, 9, 0, true},
-      {"layer beats depth", 1, 0, 10, 0, 0, -10, true},
-      {"higher order", 0, 5, 0, 0, 0, 0, true},
-      {"order beats depth", 0, 1, 10, 0, 0, -10, true},
-      {"nearer (smaller z)", 0, 0, -1, 0, 0, 0, true},
+      {"all equal: the later one", 0, 0, 0, 0, 0, 0, false}, {"higher layer", 1, 0, 0, 0, 9, 0, true},
+      {"layer beats depth", 1, 0, 10, 0, 0, -10, true},      {"higher order", 0, 5, 0, 0, 0, 0, true},
+      {"order beats depth", 0, 1, 10, 0, 0, -10, true},      {"nearer (smaller z)", 0, 0, -1, 0, 0, 0, true},
       {"further (larger z)", 0, 0, 2, 0, 0, 0, false},
   };
   auto red = MakeTexture(1, 1, {kRed});
@@ -146,7 +150,13 @@ TEST_F(RenderFixture, SpriteFlipsTintAndNegativeScale) {
   auto t = MakeTexture(2, 2, {kRed, kGreen, kBlue, kWhite});
   Sprite s;
   SpriteRenderer& sr = AddSprite(*t, {0, 0, 0}, 0.2f, s);
-  struct Case { const char* what; bool flipX, flipY; Vec3 scale; Color tint; Rgba tl, tr, bl, br; };
+  struct Case {
+    const char* what;
+    bool flipX, flipY;
+    Vec3 scale;
+    Color tint;
+    Rgba tl, tr, bl, br;
+  };
   const Case cases[] = {
       {"plain", false, false, {1, 1, 1}, Color::White(), kRed, kGreen, kBlue, kWhite},
       {"flipX", true, false, {1, 1, 1}, Color::White(), kGreen, kRed, kWhite, kBlue},
@@ -155,7 +165,15 @@ TEST_F(RenderFixture, SpriteFlipsTintAndNegativeScale) {
       {"negative x scale", false, false, {-1, 1, 1}, Color::White(), kGreen, kRed, kWhite, kBlue},
       {"flipX undoes negative scale", true, false, {-1, 1, 1}, Color::White(), kRed, kGreen, kBlue, kWhite},
       {"cyan tint", false, false, {1, 1, 1}, {0, 1, 1, 1}, kBlack, kGreen, kBlue, {0, 255, 255}},
-      {"half alpha over black", false, false, {1, 1, 1}, {1, 1, 1, 0.5f}, {128, 0, 0}, {0, 128, 0}, {0, 0, 128}, {128, 128, 128}},
+      {"half alpha over black",
+       false,
+       false,
+       {1, 1, 1},
+       {1, 1, 1, 0.5f},
+       {128, 0, 0},
+       {0, 128, 0},
+       {0, 0, 128},
+       {128, 128, 128}},
   };
   for (const Case& c : cases) {
     sr.flipX = c.flipX;
@@ -178,10 +196,10 @@ TEST_F(RenderFixture, PivotSitsOnTheObjectAndRotationTurnsAboutIt) {
   s.pivot = {0, 0};
   sr.SetSprite(&s);
   Draw();
-  EXPECT_EQ(PixelAt(*g, 60, 45), kRed);     // world (1, 0.5)
-  EXPECT_EQ(PixelAt(*g, 80, 45), kGreen);   // world (3, 0.5)
-  EXPECT_EQ(PixelAt(*g, 40, 45), kBlack);   // left of the pivot
-  EXPECT_EQ(PixelAt(*g, 60, 55), kBlack);   // below it
+  EXPECT_EQ(PixelAt(*g, 60, 45), kRed);    // world (1, 0.5)
+  EXPECT_EQ(PixelAt(*g, 80, 45), kGreen);  // world (3, 0.5)
+  EXPECT_EQ(PixelAt(*g, 40, 45), kBlack);  // left of the pivot
+  EXPECT_EQ(PixelAt(*g, 60, 55), kBlack);  // below it
   Vec2 min, max;
   sr.WorldBounds(min, max);
   EXPECT_EQ(min, Vec2(0, 0));
@@ -218,10 +236,10 @@ TEST_F(RenderFixture, OnlyWhatTheCameraSeesIsLookedAt) {
   EXPECT_EQ(system.RendererCount(), 10000);
   camera.transform().SetLocalPosition({5000.5f, 0, -10});
   Draw();
-  EXPECT_EQ(system.LastDrawCount(), 10);  // x = 4996 ... 5005
+  EXPECT_EQ(system.LastDrawCount(), 10);      // x = 4996 ... 5005
   EXPECT_LE(system.LastExaminedCount(), 30);  // the view's columns and one on each side, not the map
-  EXPECT_EQ(PixelAt(*g, 50, 50), kBlack);  // between 5000 and 5001
-  EXPECT_EQ(PixelAt(*g, 45, 50), kWhite);  // x = 5000
+  EXPECT_EQ(PixelAt(*g, 50, 50), kBlack);     // between 5000 and 5001
+  EXPECT_EQ(PixelAt(*g, 45, 50), kWhite);     // x = 5000
 
   camera.transform().SetLocalPosition({9000.5f, 0, -10});
   Draw();
@@ -274,7 +292,12 @@ TEST_F(RenderFixture, ScrollingQuadOffsetWrapsInTextureUnits) {
   auto down = MakeTexture(1, 4, {kRed, kGreen, kBlue, kWhite});
   auto& quad = scene.CreateObject("quad").AddComponent<ScrollingQuad>();
   quad.size = {10, 10};
-  struct Case { const char* what; const Texture* t; Vec2 offset, scale; std::vector<Rgba> seen; };
+  struct Case {
+    const char* what;
+    const Texture* t;
+    Vec2 offset, scale;
+    std::vector<Rgba> seen;
+  };
   const Case cases[] = {
       {"no offset", across.get(), {0, 0}, {1, 1}, {kRed, kGreen, kBlue, kWhite}},
       {"a quarter slides left", across.get(), {0.25f, 0}, {1, 1}, {kGreen, kBlue, kWhite, kRed}},
@@ -412,7 +435,8 @@ TEST(RenderScreenshot, WritesAPngThatLoadsBack) {
   EXPECT_EQ(g->Height(), 32);
   g->Clear({0, 0, 1, 1});
   g->FillRect({0, 0}, {32, 32}, {1, 0, 0, 1});
-  const auto path = (std::filesystem::temp_directory_path() / ("lumbro-shot-" + std::to_string(getpid()) + ".png")).string();
+  const auto path =
+      (std::filesystem::temp_directory_path() / ("lumbro-shot-" + std::to_string(getpid()) + ".png")).string();
   ASSERT_TRUE(g->SaveScreenshot(path));
   SDL_Surface* loaded = IMG_Load(path.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -444,7 +468,8 @@ TEST(RenderWindow, DrawsAndReadsBackThroughTheWindowRenderer) {
     EXPECT_EQ(g->Width(), 80);
     EXPECT_EQ(g->Height(), 60);
     g->Clear({0, 1, 0, 1});
-    const auto path = (std::filesystem::temp_directory_path() / ("lumbro-window-" + std::to_string(getpid()) + ".png")).string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("lumbro-window-" + std::to_string(getpid()) + ".png")).string();
     ASSERT_TRUE(g->SaveScreenshot(path));
     g->Present();
     SDL_Surface* loaded = IMG_Load(path.c_str());

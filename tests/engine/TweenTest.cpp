@@ -30,7 +30,10 @@ struct TweenFixture : ::testing::Test {
 }  // namespace
 
 TEST(TweenEase, CurvesAtQuarterPoints) {
-  struct Row { Ease ease; float at[5]; };  // t = 0, 0.25, 0.5, 0.75, 1
+  struct Row {
+    Ease ease;
+    float at[5];
+  };  // t = 0, 0.25, 0.5, 0.75, 1
   const Row rows[] = {
       {Ease::Linear, {0, 0.25f, 0.5f, 0.75f, 1}},
       {Ease::InQuad, {0, 0.0625f, 0.25f, 0.5625f, 1}},
@@ -48,7 +51,8 @@ TEST(TweenEase, CurvesAtQuarterPoints) {
   };
   for (const Row& row : rows) {
     for (int i = 0; i < 5; ++i) {
-      EXPECT_NEAR(EaseValue(row.ease, i * 0.25f), row.at[i], 1e-5) << "ease " << static_cast<int>(row.ease) << " at " << i * 0.25f;
+      EXPECT_NEAR(EaseValue(row.ease, i * 0.25f), row.at[i], 1e-5)
+          << "ease " << static_cast<int>(row.ease) << " at " << i * 0.25f;
     }
   }
   EXPECT_EQ(EaseValue(Ease::OutBack, 1.2f), 1.f) << "progress past the end is clamped";
@@ -81,7 +85,10 @@ TEST_F(TweenFixture, EndsExactlyInTheFrameItsTimeRunsOutAndCompletesOnce) {
     t.SetPosition({0, 0, 0});
     int completed = 0;
     Vec3 atCompletion;
-    Tween::Move(t, {3.7f, -1.1f, 0.3f}, 0.25f).SetEase(ease).OnComplete([&] { ++completed; atCompletion = t.Position(); });
+    Tween::Move(t, {3.7f, -1.1f, 0.3f}, 0.25f).SetEase(ease).OnComplete([&] {
+      ++completed;
+      atCompletion = t.Position();
+    });
     scene.Tick(0.1f);
     scene.Tick(0.1f);
     EXPECT_EQ(completed, 0);
@@ -114,13 +121,15 @@ TEST_F(TweenFixture, DelayWaitsThenTakesTheStartValue) {
 }
 
 TEST_F(TweenFixture, LoopsRestartAndYoyo) {
-  struct Case { int loops; LoopType type; float at125, at225, end; };
+  struct Case {
+    int loops;
+    LoopType type;
+    float at125, at225, end;
+  };
   const Case cases[] = {
-      {3, LoopType::Restart, 0.25f, 0.25f, 1},
-      {3, LoopType::Yoyo, 0.75f, 0.25f, 1},
+      {3, LoopType::Restart, 0.25f, 0.25f, 1}, {3, LoopType::Yoyo, 0.75f, 0.25f, 1},
       {2, LoopType::Yoyo, 0.75f, 0, 0},  // there and back
-      {-1, LoopType::Yoyo, 0.75f, 0.25f, -1},
-      {-1, LoopType::Restart, 0.25f, 0.25f, -1},
+      {-1, LoopType::Yoyo, 0.75f, 0.25f, -1},  {-1, LoopType::Restart, 0.25f, 0.25f, -1},
   };
   for (const Case& c : cases) {
     float v = -9;
@@ -279,7 +288,9 @@ TEST_F(TweenFixture, BadInputIsReportedNotFatal) {
   EXPECT_TRUE(log.Contains("loops"));
   scene.Tick(kFrame);
   EXPECT_EQ(v, 1) << "a tween without a duration ends at once";
-  EXPECT_FALSE(Tween::Alpha(nullptr, [](float) {}, 0, 1).IsActive());
+  EXPECT_FALSE(Tween::Alpha(
+                   nullptr, [](float) {}, 0, 1)
+                   .IsActive());
   EXPECT_TRUE(log.Contains("getter"));
 }
 

@@ -27,7 +27,8 @@ class UiFocus : public test::CanvasFixture {
     Button("Back", 20, 10, 80, 60, page);
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < (row < 2 ? 5 : 3); ++col)
-        Button("L" + std::to_string(row) + std::to_string(col), 140.f + 220.f * col, 100.f + 160.f * row, 100, 100, page);
+        Button("L" + std::to_string(row) + std::to_string(col), 140.f + 220.f * col, 100.f + 160.f * row, 100, 100,
+               page);
   }
   std::string FocusName() const {
     const UIButton* f = canvas.Focused();
@@ -37,7 +38,6 @@ class UiFocus : public test::CanvasFixture {
     canvas.SetFocus(canvas.FindButton(name));
     ASSERT_EQ(FocusName(), name);
   }
-
 };
 
 using Log = std::vector<std::string>;
@@ -63,19 +63,37 @@ TEST_F(UiFocus, ArrowsFollowTheLinesOfEachScreen) {
   Button("Sound", 400, 280, 60, 60, &pause);
   Button("Music", 790, 320, 60, 60, &pause);
 
-  const struct { GameObject* screen; const char* from; Vec2 dir; const char* to; } table[] = {
-      {&levels, "L00", kRight, "L01"}, {&levels, "L01", kLeft, "L00"}, {&levels, "L03", kRight, "L04"},
-      {&levels, "L00", kDown, "L10"},  {&levels, "L12", kUp, "L02"},   {&levels, "L11", kDown, "L21"},
+  const struct {
+    GameObject* screen;
+    const char* from;
+    Vec2 dir;
+    const char* to;
+  } table[] = {
+      {&levels, "L00", kRight, "L01"},
+      {&levels, "L01", kLeft, "L00"},
+      {&levels, "L03", kRight, "L04"},
+      {&levels, "L00", kDown, "L10"},
+      {&levels, "L12", kUp, "L02"},
+      {&levels, "L11", kDown, "L21"},
       {&levels, "L04", kRight, "L04"},  // the end of a row: stay, no wrapping onto the next one
       {&levels, "L21", kDown, "L21"},   // the bottom
       {&levels, "L14", kDown, "L22"},   // over the short last row: the nearest one below
-      {&levels, "L00", kUp, "Back"},   {&levels, "L02", kUp, "Back"},  {&levels, "Back", kRight, "L00"},
+      {&levels, "L00", kUp, "Back"},
+      {&levels, "L02", kUp, "Back"},
+      {&levels, "Back", kRight, "L00"},
       {&levels, "Back", kDown, "L00"},  // the first row, not the column the corner lines up with
-      {&mode, "Play", kDown, "Options"}, {&mode, "Options", kDown, "Quit"}, {&mode, "Quit", kUp, "Options"},
-      {&mode, "Play", kUp, "Play"},      {&mode, "NewGame", kRight, "Continue"},
-      {&mode, "Continue", kLeft, "NewGame"}, {&mode, "Continue", kUp, "Quit"}, {&mode, "NewGame", kUp, "Quit"},
+      {&mode, "Play", kDown, "Options"},
+      {&mode, "Options", kDown, "Quit"},
+      {&mode, "Quit", kUp, "Options"},
+      {&mode, "Play", kUp, "Play"},
+      {&mode, "NewGame", kRight, "Continue"},
+      {&mode, "Continue", kLeft, "NewGame"},
+      {&mode, "Continue", kUp, "Quit"},
+      {&mode, "NewGame", kUp, "Quit"},
       {&pause, "Resume", kDown, "Home"},  // straight on beats the nearer toggles beside the way
-      {&pause, "Home", kUp, "Resume"},    {&pause, "Resume", kLeft, "Sound"}, {&pause, "Resume", kRight, "Music"},
+      {&pause, "Home", kUp, "Resume"},
+      {&pause, "Resume", kLeft, "Sound"},
+      {&pause, "Resume", kRight, "Music"},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(std::string(row.from) + " " + Dir(row.dir));
@@ -235,8 +253,13 @@ TEST_F(UiFocus, FocusedButtonIsOutlinedInGoldOnTop) {
   ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(items[1].source->Name(), "Logo") << "the outline comes after everything else";
   // Play spans x 150..450, y 150..300 of the window; 4 reference px at 1.5 are 6.
-  const struct { float x, y, w, h; } sides[] = {
-      {144, 144, 312, 6}, {144, 300, 312, 6}, {144, 150, 6, 150}, {450, 150, 6, 150},
+  const struct {
+    float x, y, w, h;
+  } sides[] = {
+      {144, 144, 312, 6},
+      {144, 300, 312, 6},
+      {144, 150, 6, 150},
+      {450, 150, 6, 150},
   };
   for (size_t i = 0; i < std::size(sides); ++i) {
     const UIDrawItem& item = items[2 + i];

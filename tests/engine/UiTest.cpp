@@ -30,11 +30,8 @@ void ExpectRect(const RectF& got, const RectF& want) {
 
 class UiCanvas : public test::CanvasFixture {
  protected:
-  void Pointers(const std::vector<PointerEvent>& events) {
-    canvas.HandlePointers(events, 1280, 720);
-  }
+  void Pointers(const std::vector<PointerEvent>& events) { canvas.HandlePointers(events, 1280, 720); }
   std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
-
 };
 
 using Log = std::vector<std::string>;
@@ -57,8 +54,15 @@ TEST_F(UiCanvas, LayoutFitsEveryWindowShape) {
   UIRect& frame = Element("Frame");
   frame.Stretch(10, 10, 10, 10);
 
-  const struct { const char* shape; int w, h; float scale; } table[] = {
-      {"16:9", 1920, 1080, 1.5f}, {"21:9", 2520, 1080, 1.5f}, {"4:3", 1024, 768, 0.8f}, {"reference", 1280, 720, 1.f},
+  const struct {
+    const char* shape;
+    int w, h;
+    float scale;
+  } table[] = {
+      {"16:9", 1920, 1080, 1.5f},
+      {"21:9", 2520, 1080, 1.5f},
+      {"4:3", 1024, 768, 0.8f},
+      {"reference", 1280, 720, 1.f},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.shape);
@@ -133,8 +137,14 @@ TEST_F(UiCanvas, DrawOrderAndGroupAlpha) {
 
   std::vector<UIDrawItem> items;
   canvas.BuildDrawList(items);
-  const struct { const char* name; float alpha; } expected[] = {
-      {"Background", 1}, {"Panel", 0.4f}, {"Icon", 0.25f}, {"Own", 0.9f},
+  const struct {
+    const char* name;
+    float alpha;
+  } expected[] = {
+      {"Background", 1},
+      {"Panel", 0.4f},
+      {"Icon", 0.25f},
+      {"Own", 0.9f},
   };
   ASSERT_EQ(items.size(), std::size(expected));
   for (size_t i = 0; i < items.size(); ++i) {
@@ -222,7 +232,8 @@ TEST_F(UiCanvas, SlidingOffReleasesWithoutClick) {
   EXPECT_EQ(TakeLog(), (Log{"L:press"}));
   Pointers({{1, PointerEvent::Move, {250, 600}}});
   EXPECT_EQ(TakeLog(), (Log{"L:release"}));
-  Pointers({{1, PointerEvent::Move, {400, 600}}, {1, PointerEvent::Move, {100, 600}}, {1, PointerEvent::Up, {100, 600}}});
+  Pointers(
+      {{1, PointerEvent::Move, {400, 600}}, {1, PointerEvent::Move, {100, 600}}, {1, PointerEvent::Up, {100, 600}}});
   EXPECT_EQ(TakeLog(), Log{}) << "sliding onto a button does not press it";
   // A down without its up (focus lost) releases the old press first.
   Pointers({{0, PointerEvent::Down, {100, 600}}, {0, PointerEvent::Down, {400, 600}}});
@@ -236,8 +247,10 @@ TEST_F(UiCanvas, NonInteractableButtonsIgnoreTaps) {
   GameObject& locked = At("Locked", 300, 0, 400, 400);
   locked.AddComponent<CanvasGroup>().interactable = false;
   Button("InLocked", 0, 0, 100, 100, &locked);
-  Pointers({{1, PointerEvent::Down, {100, 100}}, {1, PointerEvent::Up, {100, 100}},
-            {2, PointerEvent::Down, {350, 50}}, {2, PointerEvent::Up, {350, 50}}});
+  Pointers({{1, PointerEvent::Down, {100, 100}},
+            {1, PointerEvent::Up, {100, 100}},
+            {2, PointerEvent::Down, {350, 50}},
+            {2, PointerEvent::Up, {350, 50}}});
   EXPECT_EQ(TakeLog(), Log{}) << "swallowed, not passed to the button beneath";
 
   // Turning a held button off lets go of it: the hero must not keep running.
@@ -310,7 +323,10 @@ TEST_F(UiCanvas, TapByName) {
   EXPECT_EQ(canvas.FindButton("Back"), &back) << "the active one of two";
   EXPECT_TRUE(canvas.Tap("Play"));
   EXPECT_EQ(TakeLog(), (Log{"Play:press", "Play:release", "Play:click"}));
-  const struct { const char* name; const char* why; } failures[] = {
+  const struct {
+    const char* name;
+    const char* why;
+  } failures[] = {
       {"Missing", "no button 'Missing' on the canvas"},
       {"Locked", "button 'Locked' is not interactable"},
   };

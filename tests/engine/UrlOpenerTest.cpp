@@ -2,8 +2,8 @@
 // open, and the desktop opener gets the URL as one argument, never through a shell.
 #include <gtest/gtest.h>
 
-#include "tests/engine/ScopedEnv.h"
 #include <unistd.h>
+#include "tests/engine/ScopedEnv.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -42,9 +42,19 @@ TEST_F(UrlOpenerTest, OnlyWebAddressesReachTheOpener) {
       "http://a",
   };
   const std::vector<std::string> bad = {
-      "", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com", "https://", "https:///etc/passwd",
-      "https://?q", " https://example.com", "https://exa mple.com", "https://example.com\n--new-window",
-      std::string("https://example.com\0x", 21), "--help", "xdg-open",
+      "",
+      "file:///etc/passwd",
+      "javascript:alert(1)",
+      "ftp://example.com",
+      "https://",
+      "https:///etc/passwd",
+      "https://?q",
+      " https://example.com",
+      "https://exa mple.com",
+      "https://example.com\n--new-window",
+      std::string("https://example.com\0x", 21),
+      "--help",
+      "xdg-open",
   };
   for (const auto& url : good) EXPECT_TRUE(eng::OpenUrl(url)) << url;
   eng::LogCapture log;

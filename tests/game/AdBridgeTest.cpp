@@ -153,8 +153,8 @@ TEST_F(AdBridge, HostMessagesSetReadinessAndGrantTheReward) {
     bool readyAfter;
     int rewardsAfter;
   };
-  const Step steps[] = {{"ready", true, 0}, {"started", true, 0}, {"finished", true, 1},
-                        {"closed", false, 1}, {"", false, 1},     {"finished", false, 2}};
+  const Step steps[] = {{"ready", true, 0},   {"started", true, 0}, {"finished", true, 1},
+                        {"closed", false, 1}, {"", false, 1},       {"finished", false, 2}};
   eng::LogCapture log;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.message);
@@ -210,8 +210,9 @@ TEST(AdDates, StoredTextReadsBackAndOtherTextsAreRefused) {
                             std::chrono::minutes{59} + std::chrono::seconds{58};
   EXPECT_EQ(DateText(t), "2024-02-29T23:59:58Z");
   EXPECT_EQ(ParseDateText(DateText(t)), t);
-  for (const char* bad : {"", "2023-02-29T00:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01 09:00:00Z",
-                          "2024-05-01T09:00:00", "2024-05-01T09:00:00Z ", "+024-05-01T09:00:00Z", "5/1/2024 9:00:00 AM"})
+  for (const char* bad :
+       {"", "2023-02-29T00:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01 09:00:00Z", "2024-05-01T09:00:00",
+        "2024-05-01T09:00:00Z ", "+024-05-01T09:00:00Z", "5/1/2024 9:00:00 AM"})
     EXPECT_FALSE(ParseDateText(bad).has_value()) << bad;
 }
 
@@ -220,7 +221,8 @@ TEST(AdDefaults, TheDesktopHasNoAdvertsAndNoHost) {
   EXPECT_FALSE(service.IsSupported());
   EXPECT_FALSE(service.IsReady());
   int failed = 0;
-  service.Show("rewardedVideo", [&](eng::RewardedVideo::Result r) { failed += r == eng::RewardedVideo::Result::Failed; });
+  service.Show("rewardedVideo",
+               [&](eng::RewardedVideo::Result r) { failed += r == eng::RewardedVideo::Result::Failed; });
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(HostActivity::Instance(), nullptr);
 }

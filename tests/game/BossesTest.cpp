@@ -26,14 +26,15 @@ namespace lumbro::test {
 namespace {
 
 /// AsciiMap plus a "Monster" layer: 'Z' is the scripted boss (57).
-std::string BossMap(std::vector<std::string> rows) {
-  return AsciiMapWithLayers(std::move(rows), {}, {{'Z', 57}});
-}
+std::string BossMap(std::vector<std::string> rows) { return AsciiMapWithLayers(std::move(rows), {}, {{'Z', 57}}); }
 
 // The scripted boss on flat ground (top at y = -2.52), 5.6 units right of the hero.
-const std::vector<std::string> kArena = {
-    std::string(40, '.'), std::string(40, '.'), std::string(40, '.'), std::string(40, '.'),
-    "S.........Z" + std::string(29, '.'), std::string(40, '#')};
+const std::vector<std::string> kArena = {std::string(40, '.'),
+                                         std::string(40, '.'),
+                                         std::string(40, '.'),
+                                         std::string(40, '.'),
+                                         "S.........Z" + std::string(29, '.'),
+                                         std::string(40, '#')};
 constexpr float kArenaFloor = 0.28f - 5 * kClassicTileSize;
 
 class BossesTest : public GameFixture {
@@ -54,7 +55,8 @@ class BossesTest : public GameFixture {
     return boss;
   }
   Boss1& Walker(const char* templateName, eng::Vec2 at) {
-    eng::GameObject& go = eng::ObjectPool::In(scene()).Spawn(templateName, world.map->GameMapTransform, {at.x, at.y, 0});
+    eng::GameObject& go =
+        eng::ObjectPool::In(scene()).Spawn(templateName, world.map->GameMapTransform, {at.x, at.y, 0});
     return *go.GetComponent<Boss1>();
   }
   static eng::Vec3 Pos(const eng::Component& c) { return c.transform().Position(); }
@@ -111,8 +113,8 @@ TEST_F(BossesTest, WalkingBossesPatrolBetweenWallsFacingTheWayTheyWalk) {
   };
   for (const Case c : {Case{"Boss1", 1.f, 5}, Case{"Boss2", 2.f, 6}}) {
     SCOPED_TRACE(c.name);
-    PlayMap(AsciiMap({"....................", "....................", "S...#.........#.....",
-                      "....#.........#.....", "####################"}));
+    PlayMap(AsciiMap({"....................", "....................", "S...#.........#.....", "....#.........#.....",
+                      "####################"}));
     Boss1& boss = Walker(c.name, {9 * kClassicTileSize, -1.5f});
     EXPECT_EQ(boss.gameObject().Tag(), Tags::Boss);
     EXPECT_EQ(boss.gameObject().Layer(), Layers::Monster);

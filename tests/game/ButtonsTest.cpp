@@ -54,7 +54,8 @@ using Probe = std::function<eng::Vec3(eng::UIButton&)>;
 
 template <class Kind>
 AddKind Add() {
-  return [](eng::UIButton& b, std::function<void()> fn) -> ButtonBase& { return AddButtonEffect<Kind>(b, std::move(fn)); };
+  return
+      [](eng::UIButton& b, std::function<void()> fn) -> ButtonBase& { return AddButtonEffect<Kind>(b, std::move(fn)); };
 }
 eng::Vec3 Position(eng::UIButton& b) { return {b.gameObject().GetComponent<eng::UIRect>()->anchoredPosition}; }
 eng::Vec3 Scale(eng::UIButton& b) { return b.transform().LocalScale(); }

@@ -1,12 +1,12 @@
 // The command line: exit statuses, headless runs with scripted input, the JSON lines.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -42,7 +42,10 @@ std::string WriteTemp(const std::string& name, const std::string& text) {
 int CountLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 TEST(CommandLine, ExitStatuses) {
-  struct { const char* args; int status; } cases[] = {
+  struct {
+    const char* args;
+    int status;
+  } cases[] = {
       {"--help", 0},
       {"--version", 0},
       {"--bogus", 2},
@@ -65,7 +68,8 @@ TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
   const Result r = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(CountLines(r.out), 150);
-  EXPECT_NE(r.out.find("{\"frame\":0,\"mode\":1,\"world\":1,\"level\":1,\"time\":300"), std::string::npos) << r.out.substr(0, 300);
+  EXPECT_NE(r.out.find("{\"frame\":0,\"mode\":1,\"world\":1,\"level\":1,\"time\":300"), std::string::npos)
+      << r.out.substr(0, 300);
   for (const char* key : {"\"hero\":{\"x\":", "\"speed\":", "\"grounded\":", "\"camera\":{\"x\":", "\"halfWidth\":"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
   const Result again = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
@@ -82,8 +86,9 @@ TEST(CommandLine, DumpStateAndDumpLevel) {
   ASSERT_EQ(level.status, 0);
   EXPECT_GT(CountLines(level.out), 100);
   EXPECT_NE(level.out.find("{\"template\":\"TilePrefab\""), std::string::npos);
-  EXPECT_NE(level.out.find("{\"template\":\"ColliderPrefab\",\"name\":\"polygon\",\"tag\":\"Ground\",\"layer\":\"Ground\""),
-            std::string::npos);
+  EXPECT_NE(
+      level.out.find("{\"template\":\"ColliderPrefab\",\"name\":\"polygon\",\"tag\":\"Ground\",\"layer\":\"Ground\""),
+      std::string::npos);
 }
 
 // A short floor: the hero starts at the left, a walker waits at the right, a pipe in between.
@@ -92,7 +97,11 @@ std::string WalkerAndPipeMap() {
   std::string map, item, monster;
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) {
-      if (r || c) { map += ','; item += ','; monster += ','; }
+      if (r || c) {
+        map += ',';
+        item += ',';
+        monster += ',';
+      }
       map += r == 3 ? "1" : "0";
       item += r == 2 && c == 1 ? "45" : "0";
       monster += r == 2 && c == 9 ? "19" : "0";

@@ -76,9 +76,9 @@ class ContinueTest : public GameFixture {
 
 struct Decision {
   const char* name;
-  int mode;          // mode at the death
+  int mode;  // mode at the death
   int trollCoins, modernCoins;
-  int lives;         // classic lives before the death
+  int lives;  // classic lives before the death
   bool serviceReady, hostReady, canShowAds;
   bool offer, coinButton, videoButton;
 };

@@ -71,9 +71,9 @@ std::string ExitMap(std::vector<std::string> rows, const std::vector<PipeObject>
 }
 
 // The hero starts on column 2 of row 5 (x 1.12), the floor of row 5 is y -3.08.
-const std::vector<std::string> kRoom = {
-    std::string(24, '.'), std::string(24, '.'), std::string(24, '.'), std::string(24, '.'),
-    std::string(24, '.'), "..S" + std::string(21, '.'), std::string(24, '#')};
+const std::vector<std::string> kRoom = {std::string(24, '.'), std::string(24, '.'), std::string(24, '.'),
+                                        std::string(24, '.'), std::string(24, '.'), "..S" + std::string(21, '.'),
+                                        std::string(24, '#')};
 constexpr float kFloor = -5 * kTile - 0.28f;
 
 bool Raised(const std::vector<std::string>& events, const char* name) {
@@ -133,9 +133,7 @@ class Exits : public GameFixture {
 };
 
 // A target with its start on column 2 and its first exit pipe on column 12.
-std::string TargetMap() {
-  return ExitMap(kRoom, {{12, 5, "ra_level1_1"}, {18, 5, "ra_level1_1"}});
-}
+std::string TargetMap() { return ExitMap(kRoom, {{12, 5, "ra_level1_1"}, {18, 5, "ra_level1_1"}}); }
 constexpr float kTargetStartX = 2 * kTile;
 constexpr float kTargetExitX = 12 * kTile;
 
@@ -192,9 +190,9 @@ TEST_F(Exits, DownEntersOnlyAnEntryPipeTheHeroStandsOn) {
 
 // A side pipe is entered by walking into the wall beside it for a tenth of a second.
 TEST_F(Exits, SidePipeIsEnteredByPushingIntoIt) {
-  const std::vector<std::string> rows = {
-      std::string(16, '.'), std::string(16, '.'), "..........######", "..........######",
-      "..........######", "..S.......######", std::string(16, '#')};
+  const std::vector<std::string> rows = {std::string(16, '.'), std::string(16, '.'), "..........######",
+                                         "..........######",   "..........######",   "..S.......######",
+                                         std::string(16, '#')};
   // The sensor stands in front of the mouth, on the floor, reaching into the wall.
   Start(ExitMap(rows, {{9, 5, "toi_level123", true}}));
   AddTarget("level123", TargetMap());
@@ -291,9 +289,10 @@ TEST_F(Exits, OtherMapPipesLeadToTheirSpotInTheSameMap) {
     float toX;
   };
   const std::vector<Case> cases = {{PipeType::enter, 3.f}, {PipeType::exit, 5.f}};
-  const std::vector<std::string> rows = {std::string(40, '.'), std::string(40, '.'), std::string(40, '.'),
+  const std::vector<std::string> rows = {std::string(40, '.'), std::string(40, '.'),
                                          std::string(40, '.'), std::string(40, '.'),
-                                         std::string(20, '.') + "S" + std::string(19, '.'), std::string(40, '#')};
+                                         std::string(40, '.'), std::string(20, '.') + "S" + std::string(19, '.'),
+                                         std::string(40, '#')};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
     Start(ExitMap(rows));
@@ -342,8 +341,8 @@ TEST_F(Exits, FinishPointsFollowTheHeroesHeightOnThePole) {
   };
   const std::vector<Case> cases = {{0.9f, 5000}, {0.7f, 3000}, {0.56f, 1000}, {0.45f, 500}, {0.35f, 300}, {0.2f, 100}};
   const std::vector<std::string> rows = {
-      std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'),
-      std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'), std::string(20, '.'),
+      std::string(20, '.'), std::string(20, '.'),   std::string(20, '.'),   std::string(20, '.'), std::string(20, '.'),
+      std::string(20, '.'), std::string(20, '.'),   std::string(20, '.'),   std::string(20, '.'), std::string(20, '.'),
       std::string(20, '.'), "............F.......", "..S.................", std::string(20, '#')};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.share);
@@ -399,9 +398,9 @@ TEST_F(Exits, FlagSlidesAQuarterSecondPerUnitOfHeight) {
 // Walking into the pole at its foot: 100 points, the slide, round the pole, four units off, the
 // end panel; its continue button plays the next level.
 TEST_F(Exits, RunningIntoThePoleEndsTheLevelAndContinuePlaysTheNext) {
-  const std::vector<std::string> rows = {
-      std::string(24, '.'), std::string(24, '.'), std::string(24, '.'), std::string(24, '.'),
-      std::string(24, '.'), "........F...............", "..S.....................", std::string(24, '#')};
+  const std::vector<std::string> rows = {std::string(24, '.'),       std::string(24, '.'), std::string(24, '.'),
+                                         std::string(24, '.'),       std::string(24, '.'), "........F...............",
+                                         "..S.....................", std::string(24, '#')};
   Start(ExitMap(rows));
   const eng::Vec3 foot = Pole().FinishTransform->Position();
   const int before = Score();

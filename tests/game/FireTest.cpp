@@ -32,7 +32,10 @@ std::string FireMap(std::vector<std::string> rows) {
 
 struct CountingBoss final : BossBase {
   int attacked = 0;
-  bool AttackBoss() override { ++attacked; return true; }
+  bool AttackBoss() override {
+    ++attacked;
+    return true;
+  }
 };
 struct CountingGunBullet final : GunBullet {
   int killed = 0;
@@ -94,9 +97,8 @@ class Fire : public GameFixture {
   int Score() { return world.manager->Score; }
 };
 
-const std::vector<std::string> kOpen = {
-    std::string(40, '.'), std::string(40, '.'), std::string(15, '.') + "S" + std::string(24, '.'),
-    std::string(40, '#')};
+const std::vector<std::string> kOpen = {std::string(40, '.'), std::string(40, '.'),
+                                        std::string(15, '.') + "S" + std::string(24, '.'), std::string(40, '#')};
 
 TEST_F(Fire, ThrowLeavesHisHandsTheWayHeFacesAtEightUnitsPerSecond) {
   struct Case {
@@ -106,7 +108,8 @@ TEST_F(Fire, ThrowLeavesHisHandsTheWayHeFacesAtEightUnitsPerSecond) {
   } cases[] = {
       {"facing right, left control", false, [this] { Press(eng::Key::LCtrl); }},
       {"facing left, right control", true, [this] { Press(eng::Key::RCtrl); }},
-      {"the touch button", false, [this] {
+      {"the touch button", false,
+       [this] {
          Hero().ButtonFireEnter();
          Frames(1);
        }},
@@ -207,7 +210,8 @@ TEST_F(Fire, StopsAtAWallThroughTriggersAndGoesAwayHalfASecondLater) {
   Start({std::string(20, '.'), std::string(20, '.'), ".S....H...H#" + std::string(8, '.'), std::string(20, '#')});
   std::vector<BasicBox*> hidden;
   for (eng::Transform* child : world.map->GameMapTransform->Children())
-    if (child->gameObject().TemplateName() == "CoinBoxHidden") hidden.push_back(child->gameObject().GetComponent<BasicBox>());
+    if (child->gameObject().TemplateName() == "CoinBoxHidden")
+      hidden.push_back(child->gameObject().GetComponent<BasicBox>());
   ASSERT_EQ(hidden.size(), 2u);
   for (const BasicBox* box : hidden) ASSERT_TRUE(box->gameObject().GetComponent<eng::Collider2D>()->IsTrigger());
   Press(eng::Key::LCtrl);

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,19 +19,19 @@
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
-#include "game/ui/PageManager.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
+#include "game/ui/PageManager.h"
 
 namespace lumbro::test {
 
 inline constexpr float kFrame = 1.f / 60.f;
 
 inline std::filesystem::path TempDir(const std::string& tag) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("lumbro-test-" + tag + "-" + std::to_string(getpid()) + "-" +
-              std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("lumbro-test-" + tag + "-" + std::to_string(getpid()) + "-" +
+                                                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -47,27 +47,33 @@ inline std::string AsciiMap(const std::vector<std::string>& rows) {
   for (int r = 0; r < h; ++r) {
     for (int c = 0; c < w; ++c) {
       const char ch = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
-      if (!map.empty()) { map += ","; items += ","; }
+      if (!map.empty()) {
+        map += ",";
+        items += ",";
+      }
       map += ch == '#' ? "1" : "0";
       items += ch == 'S' ? "45" : ch == 'B' ? "5" : ch == '?' ? "7" : "0";
     }
     // one collider per run of '#'
     for (int c = 0; c < w;) {
-      if (rows[static_cast<size_t>(r)][static_cast<size_t>(c)] != '#') { ++c; continue; }
+      if (rows[static_cast<size_t>(r)][static_cast<size_t>(c)] != '#') {
+        ++c;
+        continue;
+      }
       int e = c;
       while (e < w && rows[static_cast<size_t>(r)][static_cast<size_t>(e)] == '#') ++e;
       if (!objects.empty()) objects += ",";
-      objects += "{\"id\":" + std::to_string(id++) + ",\"x\":" + std::to_string(c * 56) + ",\"y\":" +
-                 std::to_string(r * 56) + ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string((e - c) * 56) +
+      objects += "{\"id\":" + std::to_string(id++) + ",\"x\":" + std::to_string(c * 56) +
+                 ",\"y\":" + std::to_string(r * 56) +
+                 ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string((e - c) * 56) +
                  ",\"y\":0},{\"x\":" + std::to_string((e - c) * 56) + ",\"y\":56},{\"x\":0,\"y\":56}]}";
       c = e;
     }
   }
   const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
-  return "{" + size + ",\"tilewidth\":56,\"tileheight\":56,\"layers\":[" +
-         "{\"name\":\"Map\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + map + "]}," +
-         "{\"name\":\"Item\",\"type\":\"tilelayer\"," + size + ",\"data\":[" + items + "]}," +
-         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+  return "{" + size + ",\"tilewidth\":56,\"tileheight\":56,\"layers\":[" + "{\"name\":\"Map\",\"type\":\"tilelayer\"," +
+         size + ",\"data\":[" + map + "]}," + "{\"name\":\"Item\",\"type\":\"tilelayer\"," + size + ",\"data\":[" +
+         items + "]}," + "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
 }
 
 /// AsciiMap plus a second "Item" tile layer and a "Monster" tile layer: each character of the
@@ -78,7 +84,10 @@ inline std::string AsciiMapWithLayers(std::vector<std::string> rows, const std::
   std::string itemData, monsterData;
   for (auto& row : rows)
     for (char& ch : row) {
-      if (!itemData.empty()) { itemData += ","; monsterData += ","; }
+      if (!itemData.empty()) {
+        itemData += ",";
+        monsterData += ",";
+      }
       const auto item = items.find(ch);
       const auto monster = monsters.find(ch);
       itemData += item != items.end() ? std::to_string(item->second) : "0";

@@ -13,9 +13,12 @@
 namespace lumbro::test {
 namespace {
 
-const std::vector<std::string> kFlat = {
-    std::string(40, '.'), std::string(40, '.'), std::string(40, '.'), std::string(40, '.'),
-    ".........S" + std::string(30, '.'), std::string(40, '#')};
+const std::vector<std::string> kFlat = {std::string(40, '.'),
+                                        std::string(40, '.'),
+                                        std::string(40, '.'),
+                                        std::string(40, '.'),
+                                        ".........S" + std::string(30, '.'),
+                                        std::string(40, '#')};
 
 class Guardian : public GameFixture {
  protected:
@@ -52,7 +55,7 @@ TEST_F(Guardian, StarVisitLastsTwelveSecondsAndASecondStarDoesNotLengthenIt) {
   ASSERT_TRUE(Present()) << "the star calls the guardian";
   EXPECT_TRUE(Hero().IsImmortal);
   Frames(5 * 60);
-  TakeStar();  // a second star while it is still there
+  TakeStar();                         // a second star while it is still there
   Frames(11 * 60 + 52 - 5 * 60 - 1);  // 11.9 s since the first star
   EXPECT_TRUE(Present());
   EXPECT_TRUE(Hero().IsImmortal);
@@ -84,7 +87,13 @@ TEST_F(Guardian, DropsInThenKeepsStationBehindTheHeroFacingHisWay) {
   EXPECT_LT(Scale(), 0.f) << "flying left to the station of a hero facing right";
   EXPECT_EQ(GPos().z, 0.f);
 
-  struct Case { const char* what; bool heroLeft; float stationX; float scaleOnTheWay; float scaleAtStation; };
+  struct Case {
+    const char* what;
+    bool heroLeft;
+    float stationX;
+    float scaleOnTheWay;
+    float scaleAtStation;
+  };
   const Case cases[] = {
       {"hero faces right: station on his left", false, -0.5f, -1.f, 1.f},
       {"hero faces left: station on his right", true, 0.5f, 1.f, -1.f},

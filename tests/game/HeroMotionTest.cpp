@@ -11,9 +11,8 @@ namespace lumbro::test {
 namespace {
 
 // A long flat floor with the hero near the left.
-const std::vector<std::string> kFlat = {
-    std::string(80, '.'), std::string(80, '.'), std::string(80, '.'), std::string(80, '.'),
-    "...S" + std::string(76, '.'), std::string(80, '#')};
+const std::vector<std::string> kFlat = {std::string(80, '.'), std::string(80, '.'),          std::string(80, '.'),
+                                        std::string(80, '.'), "...S" + std::string(76, '.'), std::string(80, '#')};
 
 class HeroMotion : public GameFixture {
  protected:

@@ -28,13 +28,15 @@
 namespace lumbro::test {
 namespace {
 
-const std::vector<std::string> kFlat = {
-    std::string(30, '.'), std::string(30, '.'), std::string(30, '.'), std::string(30, '.'),
-    ".....S" + std::string(24, '.'), std::string(30, '#')};
+const std::vector<std::string> kFlat = {std::string(30, '.'),
+                                        std::string(30, '.'),
+                                        std::string(30, '.'),
+                                        std::string(30, '.'),
+                                        ".....S" + std::string(24, '.'),
+                                        std::string(30, '#')};
 // The hero starts over a hole that runs the whole map: nothing stops his fall.
-const std::vector<std::string> kHole = {
-    std::string(30, '.'), std::string(30, '.'), ".....S" + std::string(24, '.'), std::string(30, '.'),
-    std::string(30, '.'), "#" + std::string(28, '.') + "#"};
+const std::vector<std::string> kHole = {std::string(30, '.'), std::string(30, '.'), ".....S" + std::string(24, '.'),
+                                        std::string(30, '.'), std::string(30, '.'), "#" + std::string(28, '.') + "#"};
 
 struct CountingMonster final : MonsterBase {
   int stomped = 0, knockedOut = 0;
@@ -43,7 +45,10 @@ struct CountingMonster final : MonsterBase {
 };
 struct CountingBoss final : BossBase {
   int attacked = 0;
-  bool AttackBoss() override { ++attacked; return true; }
+  bool AttackBoss() override {
+    ++attacked;
+    return true;
+  }
 };
 struct CountingBullet final : GunBullet {
   int killed = 0;

@@ -87,9 +87,9 @@ class Items : public GameFixture {
 };
 
 // A box well above the hero, who stands far to its left; the floor runs on to a wall on the right.
-const std::vector<std::string> kOneBox = {
-    "...............#", "...............#", "....X..........#", "...............#",
-    "...............#", ".S.............#", "################"};
+const std::vector<std::string> kOneBox = {"...............#", "...............#", "....X..........#",
+                                          "...............#", "...............#", ".S.............#",
+                                          "################"};
 
 struct BumpCase {
   const char* what;
@@ -120,8 +120,10 @@ TEST_F(Items, EachBoxKindsBump) {
     SCOPED_TRACE(k.what);
     PlayMap(ItemsMap(kOneBox, {{'X', k.number}}));
     Settle();
-    if (k.bigHero) Hero().SetBig();
-    else Hero().SetSmall();
+    if (k.bigHero)
+      Hero().SetBig();
+    else
+      Hero().SetSmall();
     BasicBox* box = At<BasicBox>(4, 2);
     ASSERT_NE(box, nullptr);
     const eng::Sprite* expected = std::string(k.sprite) == "used"    ? world.map->ImgBoxActived
@@ -164,9 +166,9 @@ TEST_F(Items, HiddenBoxesStartInvisibleAndSoft) {
 }
 
 TEST_F(Items, OnlyOneBoxJumpsAtATime) {
-  PlayMap(ItemsMap({"..............", "..A.C.M.......", "..............", "..............",
-                    ".S............", "##############"},
-                   {{'A', 7}, {'C', 7}, {'M', 38}}));
+  PlayMap(ItemsMap(
+      {"..............", "..A.C.M.......", "..............", "..............", ".S............", "##############"},
+      {{'A', 7}, {'C', 7}, {'M', 38}}));
   Settle();
   BasicBox *first = At<BasicBox>(2, 1), *coinBox = At<BasicBox>(4, 1), *mushroomBox = At<BasicBox>(6, 1);
   ASSERT_TRUE(first && coinBox && mushroomBox);
@@ -214,9 +216,9 @@ TEST_F(Items, BigHeroBreaksAPlainBrick) {
 }
 
 TEST_F(Items, BumpCollectsTheCoinOnTop) {
-  PlayMap(ItemsMap({"..............", "....o.........", "....X.........", "..............",
-                    ".S............", "##############"},
-                   {{'X', 5}, {'o', 26}}));
+  PlayMap(ItemsMap(
+      {"..............", "....o.........", "....X.........", "..............", ".S............", "##############"},
+      {{'X', 5}, {'o', 26}}));
   Settle();
   Coin* coin = At<Coin>(4, 1);
   ASSERT_NE(coin, nullptr);
@@ -280,9 +282,9 @@ TEST_F(Items, MultiCoinBrickPaysForThreeSeconds) {
 
 TEST_F(Items, HiddenBoxAboveAnotherBoxStaysHidden) {
   for (int number : {17, 50}) {
-    PlayMap(ItemsMap({"..............", "....H.........", "....X.........", "..............",
-                      ".S............", "##############"},
-                     {{'H', number}, {'X', 3}}));
+    PlayMap(ItemsMap(
+        {"..............", "....H.........", "....X.........", "..............", ".S............", "##############"},
+        {{'H', number}, {'X', 3}}));
     Settle();
     BasicBox* hidden = At<BasicBox>(4, 1);
     ASSERT_NE(hidden, nullptr);
@@ -295,8 +297,7 @@ TEST_F(Items, HiddenBoxAboveAnotherBoxStaysHidden) {
 
 TEST_F(Items, HiddenBoxAppearsOnlyFromBelow) {
   // The hero drops through it from above, then jumps into it from below.
-  PlayMap(ItemsMap({"...S......", "..........", "...H......", "..........", "..........", "##########"},
-                   {{'H', 17}}));
+  PlayMap(ItemsMap({"...S......", "..........", "...H......", "..........", "..........", "##########"}, {{'H', 17}}));
   BasicBox* hidden = At<BasicBox>(3, 2);
   ASSERT_NE(hidden, nullptr);
   Settle();
@@ -326,7 +327,8 @@ TEST_F(Items, PowerUpsRiseOutOfTheirBox) {
     At<BasicBox>(4, 2)->PlayerHitBox();
     eng::GameObject* item = nullptr;
     for (eng::Transform* child : world.map->GameMapTransform->Children())
-      if (child->gameObject().ActiveSelf() && child->gameObject().TemplateName() == k.released) item = &child->gameObject();
+      if (child->gameObject().ActiveSelf() && child->gameObject().TemplateName() == k.released)
+        item = &child->gameObject();
     ASSERT_NE(item, nullptr);
     auto* collider = item->GetComponent<eng::Collider2D>();
     auto* walker = item->GetComponent<ItemMove>();
@@ -426,8 +428,10 @@ TEST_F(Items, TakingAPowerUp) {
     SCOPED_TRACE(k.what);
     PlayMap(AsciiMap(kOneBox));
     Settle();
-    if (k.bigBefore) Hero().SetBig();
-    else Hero().SetSmall();
+    if (k.bigBefore)
+      Hero().SetBig();
+    else
+      Hero().SetSmall();
     Hero().CanAttack = false;
     const int lives = ManagerController::Instance->Live;
     eng::GameObject& go = Pool().Spawn(k.spawn, world.map->GameMapTransform, {3, -3, 0}, true);
@@ -537,12 +541,16 @@ TEST_F(SpringInLevel, ARealSpringBouncesTheHeroWhoLandsOnIt) {
   const int w = 12, h = 6;
   std::string map, item;
   for (int i = 0; i < w * h; ++i) {
-    if (i) { map += ","; item += ","; }
+    if (i) {
+      map += ",";
+      item += ",";
+    }
     map += i / w == 5 ? "1" : "0";
     item += i == 1 * w + 6 ? "45" : (i == 4 * w + 6 ? "24" : "0");
   }
-  PlayMap("{\"width\":12,\"height\":6,\"layers\":[{\"name\":\"Map\",\"data\":[" + map + "]},{\"name\":\"Item\",\"data\":[" +
-          item + "]},{\"name\":\"Collider\",\"objects\":[{\"x\":0,\"y\":280,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":672,"
+  PlayMap("{\"width\":12,\"height\":6,\"layers\":[{\"name\":\"Map\",\"data\":[" + map +
+          "]},{\"name\":\"Item\",\"data\":[" + item +
+          "]},{\"name\":\"Collider\",\"objects\":[{\"x\":0,\"y\":280,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":672,"
           "\"y\":0},{\"x\":672,\"y\":56},{\"x\":0,\"y\":56}]}]}]}");
   float top = 0;
   for (int i = 0; i < 90; ++i) {

@@ -41,20 +41,25 @@ TEST_F(LevelLoad, TilesPlacedByCellWithSpriteOfTheirNumber) {
   auto tiles = Children("TilePrefab");
   ASSERT_EQ(tiles.size(), 4u);
   const auto& sheet = *world.map->ImgTiles;
-  struct { float x, y, z; int sprite; } want[] = {
-      {0.56f, 0, 0, 0}, {3 * 0.56f, -2 * 0.56f, 0, 8}, {2 * 0.56f, -0.56f, 0, 1}, {0, -0.56f, 1, 3}};
+  struct {
+    float x, y, z;
+    int sprite;
+  } want[] = {{0.56f, 0, 0, 0}, {3 * 0.56f, -2 * 0.56f, 0, 8}, {2 * 0.56f, -0.56f, 0, 1}, {0, -0.56f, 1, 3}};
   for (size_t i = 0; i < 4; ++i) {
     const eng::Vec3 p = tiles[i]->transform().Position();
     EXPECT_NEAR(p.x, want[i].x, 1e-5);
     EXPECT_NEAR(p.y, want[i].y, 1e-5);
     EXPECT_EQ(p.z, want[i].z);
-    EXPECT_EQ(tiles[i]->GetComponent<eng::SpriteRenderer>()->sprite, &sheet.sprites[static_cast<size_t>(want[i].sprite)]);
+    EXPECT_EQ(tiles[i]->GetComponent<eng::SpriteRenderer>()->sprite,
+              &sheet.sprites[static_cast<size_t>(want[i].sprite)]);
   }
 }
 
 TEST_F(LevelLoad, PolygonColliderConversion) {
-  PlayMap(Doc(R"({"name":"Collider","objects":[{"x":280,"y":560,"polygon":[{"x":0,"y":0},{"x":560,"y":0},{"x":560,"y":56},{"x":0,"y":56}]},)"
-              R"({"x":10,"y":10,"width":5,"height":5}]})", 100, 15));
+  PlayMap(Doc(
+      R"({"name":"Collider","objects":[{"x":280,"y":560,"polygon":[{"x":0,"y":0},{"x":560,"y":0},{"x":560,"y":56},{"x":0,"y":56}]},)"
+      R"({"x":10,"y":10,"width":5,"height":5}]})",
+      100, 15));
   auto polys = Children("ColliderPrefab");
   ASSERT_EQ(polys.size(), 1u) << "objects without a polygon are skipped";
   eng::GameObject& go = *polys[0];
@@ -110,11 +115,12 @@ TEST_F(LevelLoad, ItemBlocksAreNamedByNumberAndSolid) {
 }
 
 TEST_F(LevelLoad, SheetAndBackgroundTable) {
-  struct { int map, level, sheet, background; } table[] = {
-      {1, 1, 1, 0}, {1, 2, 2, 1}, {1, 3, 3, 2}, {1, 4, 3, 2}, {2, 1, 1, 0}, {2, 2, 1, 0}, {2, 3, 3, 2},
-      {3, 1, 1, 1}, {3, 2, 1, 1}, {3, 3, 3, 2}, {4, 1, 1, 0}, {4, 2, 2, 1}, {4, 3, 3, 2}, {5, 1, 1, 0},
-      {5, 2, 1, 0}, {5, 3, 3, 2}, {6, 1, 1, 1}, {6, 2, 1, 1}, {6, 3, 3, 2}, {7, 1, 1, 0}, {7, 2, 1, 0},
-      {7, 3, 3, 2}, {8, 1, 1, 0}, {8, 2, 1, 0}, {8, 3, 1, 0}, {8, 4, 1, 0}};
+  struct {
+    int map, level, sheet, background;
+  } table[] = {{1, 1, 1, 0}, {1, 2, 2, 1}, {1, 3, 3, 2}, {1, 4, 3, 2}, {2, 1, 1, 0}, {2, 2, 1, 0}, {2, 3, 3, 2},
+               {3, 1, 1, 1}, {3, 2, 1, 1}, {3, 3, 3, 2}, {4, 1, 1, 0}, {4, 2, 2, 1}, {4, 3, 3, 2}, {5, 1, 1, 0},
+               {5, 2, 1, 0}, {5, 3, 3, 2}, {6, 1, 1, 1}, {6, 2, 1, 1}, {6, 3, 3, 2}, {7, 1, 1, 0}, {7, 2, 1, 0},
+               {7, 3, 3, 2}, {8, 1, 1, 0}, {8, 2, 1, 0}, {8, 3, 1, 0}, {8, 4, 1, 0}};
   for (const auto& t : table) {
     world.map->Map = t.map;
     world.map->Level = t.level;
@@ -179,7 +185,11 @@ TEST_F(LevelLoad, ResetMapReturnsEverythingToThePools) {
 
 TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
   const std::string good = AsciiMap({"S...", "####"});
-  struct { const char* what; std::string json; const char* expect; } cases[] = {
+  struct {
+    const char* what;
+    std::string json;
+    const char* expect;
+  } cases[] = {
       {"malformed JSON", "{\"width\":4,", "fixture.json"},
       {"short data", Doc(R"({"name":"Map","data":[1,2,3]})"), "Map"},
       {"long data", Doc(R"({"name":"Map","data":[1,1,1,1,1,1,1,1,1,1,1,1,1]})"), "Map"},
@@ -187,9 +197,11 @@ TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
       {"negative tile", Doc(R"({"name":"Map","data":[0,0,0,0,0,0,-1,0,0,0,0,0]})"), "Map"},
       {"negative width", Doc("", -4, 3), "width"},
       {"absurd size", Doc("", 2000000000, 2000000000), "width"},
-      {"polygon point not a number", Doc(R"({"name":"Collider","objects":[{"x":0,"y":0,"polygon":[{"x":"a","y":0},{"x":1,"y":0},{"x":1,"y":1}]}]})"), "Collider"},
+      {"polygon point not a number",
+       Doc(R"({"name":"Collider","objects":[{"x":0,"y":0,"polygon":[{"x":"a","y":0},{"x":1,"y":0},{"x":1,"y":1}]}]})"),
+       "Collider"},
       {"bad base64", Doc(R"({"name":"Map","encoding":"base64","data":"!!!!"})"), "base64"},
-      {"deep nesting", std::string(100000, '[') , "fixture.json"},
+      {"deep nesting", std::string(100000, '['), "fixture.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -249,7 +261,8 @@ TEST_F(LevelLoad, MapsResavedByTiledBuildTheSameLevel) {
     SCOPED_TRACE(name);
     const std::string in = std::string(LUMBRO_ASSET_DIR) + "/Maps/" + name + ".json";
     const std::string out = (dir / (name + ".json")).string();
-    const std::string cmd = "QT_QPA_PLATFORM=offscreen tiled --export-map json '" + in + "' '" + out + "' >/dev/null 2>&1";
+    const std::string cmd =
+        "QT_QPA_PLATFORM=offscreen tiled --export-map json '" + in + "' '" + out + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     auto dump = [&](const std::string& path) {
       world.map->Mode = kModeClassic;

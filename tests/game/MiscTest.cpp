@@ -161,7 +161,11 @@ TEST_F(AutoRemoveTest, AnObjectFromNoPoolIsDestroyed) {
 // Spin
 
 TEST(RotateParticle, TurnsByItsSpeedPerSecondOfGameTime) {
-  struct Case { float speed; float timeScale; float expected; };
+  struct Case {
+    float speed;
+    float timeScale;
+    float expected;
+  };
   const Case cases[] = {
       {90, 1, 90},     // a quarter turn in a second
       {10, 1, 10},     // the default speed
@@ -181,7 +185,8 @@ TEST(RotateParticle, TurnsByItsSpeedPerSecondOfGameTime) {
     const float after = spin.transform().Rotation();
     EXPECT_GE(after, 0.f);
     EXPECT_LT(after, 360.f);
-    EXPECT_NEAR(std::fmod(after - before + 720.f, 360.f), c.expected, 0.05f) << "speed " << c.speed << " scale " << c.timeScale;
+    EXPECT_NEAR(std::fmod(after - before + 720.f, 360.f), c.expected, 0.05f)
+        << "speed " << c.speed << " scale " << c.timeScale;
   }
 }
 
@@ -225,7 +230,7 @@ TEST(UnscaledTimeParticle, KeepsTheBurstAndItsChildrenMovingWhilePaused) {
   EXPECT_NE(BurstRig::Bounds(*moving.child), childBefore);
   EXPECT_EQ(BurstRig::Bounds(*still.root), stillBefore);
   EXPECT_EQ(moving.scene.time().deltaTime, 0.f);  // the game delta is left as the scene made it
-  Frames(moving.scene, 25);  // past half a second of real time
+  Frames(moving.scene, 25);                       // past half a second of real time
   Frames(still.scene, 25);
   EXPECT_FALSE(moving.root->IsPlaying());
   EXPECT_FALSE(moving.child->IsPlaying());
@@ -257,11 +262,8 @@ TEST(FPSChecker, SmoothsTheRealFrameTimeEvenWhilePaused) {
 
 TEST(FPSChecker, LabelFormat) {
   const std::pair<float, const char*> table[] = {
-      {0.02f, "20.0 ms (50 fps)"},
-      {0.0333f, "33.3 ms (30 fps)"},
-      {0.1f, "100.0 ms (10 fps)"},
-      {0.008f, "8.0 ms (125 fps)"},
-      {0, "0.0 ms (Infinity fps)"},
+      {0.02f, "20.0 ms (50 fps)"},  {0.0333f, "33.3 ms (30 fps)"}, {0.1f, "100.0 ms (10 fps)"},
+      {0.008f, "8.0 ms (125 fps)"}, {0, "0.0 ms (Infinity fps)"},
   };
   eng::Scene scene;
   auto& fps = scene.CreateObject("FPS").AddComponent<lumbro::FPSChecker>();
@@ -275,7 +277,11 @@ TEST(FPSChecker, LabelFormat) {
 // Numbers in names
 
 TEST(Exten, NumbersOfAString) {
-  struct Case { const char* text; std::vector<int> numbers; std::vector<std::string> runs; };
+  struct Case {
+    const char* text;
+    std::vector<int> numbers;
+    std::vector<std::string> runs;
+  };
   const Case cases[] = {
       {"level12_3", {12, 3}, {"12", "3"}},
       {"Maps/level1_4", {1, 4}, {"1", "4"}},
@@ -312,14 +318,16 @@ struct WaitHost final : eng::Component {
 };
 
 TEST(RunOnBackground, RunsAfterFramesTimesTheFixedStepAlsoWhilePaused) {
-  struct Case { float time; float timeScale; int frames; };
+  struct Case {
+    float time;
+    float timeScale;
+    int frames;
+  };
   const Case cases[] = {
-      {0, 1, 1},       // at once is still one frame later
-      {-1, 1, 1},
-      {0.05f, 1, 3},   // 0.02 steps: 0.06 is the first count not below 0.05
-      {0.05f, 0, 3},   // paused: frames still count
-      {0.05f, 0.25f, 3},
-      {0.49f, 0, 25},
+      {0, 1, 1},                         // at once is still one frame later
+      {-1, 1, 1},        {0.05f, 1, 3},  // 0.02 steps: 0.06 is the first count not below 0.05
+      {0.05f, 0, 3},                     // paused: frames still count
+      {0.05f, 0.25f, 3}, {0.49f, 0, 25},
   };
   for (const Case& c : cases) {
     eng::Scene scene;
@@ -357,7 +365,10 @@ TEST(RunOnBackground, StopsWithItsObject) {
 //   key = PBKDF2-HMAC-SHA1("Lumbro#26", "glowcaves", 1000, 32 bytes)
 //   printf '<text, NUL-filled to 16-byte blocks>' |
 //     openssl enc -aes-256-cbc -nopad -K 11f23b49...c7f4732 -iv 4c756d62726f4d757368726f6f6d3136 | base64
-struct Vector { const char* cipher; const char* plain; };
+struct Vector {
+  const char* cipher;
+  const char* plain;
+};
 constexpr Vector kShippedVectors[] = {
     {"hHF6fKHRokHbwfU+OP+nPA==", "Hello, Lumbro!"},
     {"+A/AR61URGo7dA0fmmYicv/9KXZ6923w/9FZFl6HaKo=", "N\xe1\xba\xa5m l\xe1\xbb\x9bn: 1000 \xc4\x91i\xe1\xbb\x83m"},
@@ -380,7 +391,8 @@ std::string Seal(std::string plain, const CryptoSettings& s) {
   unsigned char key[32];
   EXPECT_EQ(PKCS5_PBKDF2_HMAC(s.Password.data(), static_cast<int>(s.Password.size()),
                               reinterpret_cast<const unsigned char*>(s.Salt.data()), static_cast<int>(s.Salt.size()),
-                              1000, EVP_sha1(), 32, key), 1);
+                              1000, EVP_sha1(), 32, key),
+            1);
   std::string cipher(plain.size() + 16, '\0');
   int n = 0, last = 0;
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -392,8 +404,9 @@ std::string Seal(std::string plain, const CryptoSettings& s) {
   EVP_CIPHER_CTX_free(ctx);
   cipher.resize(static_cast<size_t>(n + last));
   std::string text(4 * ((cipher.size() + 2) / 3) + 1, '\0');
-  const int len = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                  reinterpret_cast<const unsigned char*>(cipher.data()), static_cast<int>(cipher.size()));
+  const int len =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                      reinterpret_cast<const unsigned char*>(cipher.data()), static_cast<int>(cipher.size()));
   text.resize(static_cast<size_t>(len));
   return text;
 }
@@ -428,7 +441,7 @@ TEST_F(DecryptTest, OpensTheFixedVectorsWithTheShippedSettings) {
 TEST_F(DecryptTest, OpensWhatOpenSslSealsWithOtherSettings) {
   const CryptoSettings other = Settings("p\xc3\xa1ssword", "SALTsalt9", "0123456789abcdef");
   for (const char* plain : {"a", "fifteen chars!!", "sixteen chars!!!", "a longer text over three blocks of sixteen",
-                                  "tab\tand\nline", "\xe1\xbb\x9b \xe2\x82\xac"}) {
+                            "tab\tand\nline", "\xe1\xbb\x9b \xe2\x82\xac"}) {
     const auto opened = Decrypt::DecryptString(Seal(plain, other), other);
     ASSERT_TRUE(opened.has_value()) << plain;
     EXPECT_EQ(*opened, plain);
@@ -448,7 +461,10 @@ TEST_F(DecryptTest, BadInputIsAClearFailure) {
     s[3] = s[3] == 'A' ? 'B' : 'A';
     return s;
   }();
-  struct Case { std::string text; const char* why; };
+  struct Case {
+    std::string text;
+    const char* why;
+  };
   const Case cases[] = {
       {"hHF6fKHRokHbwfU+OP+nPA=", "not a multiple of 4"},
       {"hHF6fKHR%kHbwfU+OP+nPA==", "not Base64: character 37"},
@@ -467,12 +483,16 @@ TEST_F(DecryptTest, BadInputIsAClearFailure) {
 }
 
 TEST_F(DecryptTest, SettingsAreCheckedWhenRead) {
-  struct Case { const char* json; const char* why; };
+  struct Case {
+    const char* json;
+    const char* why;
+  };
   const Case cases[] = {
       {R"({"password": "Lumbro#26", "salt": "glowcaves", "iv": "LumbroMushroom1"})", "16 are needed"},
       {R"({"password": "Lumbro#26", "salt": "glow", "iv": "LumbroMushroom16"})", "at least 8"},
       {R"({"password": "", "salt": "glowcaves", "iv": "LumbroMushroom16"})", "password is empty"},
-      {R"({"password": "Lumbro#26", "salt": "gl\u00f6wcaves", "iv": "LumbroMushroom16"})", "salt is not printable ASCII"},
+      {R"({"password": "Lumbro#26", "salt": "gl\u00f6wcaves", "iv": "LumbroMushroom16"})",
+       "salt is not printable ASCII"},
       {R"({"password": "Lumbro#26", "iv": "LumbroMushroom16"})", "no \"salt\""},
       {R"({"password": 26, "salt": "glowcaves", "iv": "LumbroMushroom16"})", "\"password\" is not a string"},
       {R"(["Lumbro#26"])", "not a JSON object"},
@@ -635,7 +655,11 @@ TEST_F(ReadWriteFileTest, ADamagedFileGivesTheEmptyValueAndSaysWhy) {
     s.replace(s.find(from), from.size(), to);
     return s;
   };
-  struct Case { const char* what; std::string content; const char* why; };
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* why;
+  };
   const Case cases[] = {
       {"empty", "", "not a Lumbro data file"},
       {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not a Lumbro data file"},

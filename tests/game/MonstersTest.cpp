@@ -102,8 +102,7 @@ TEST_F(MonstersTest, SleepUntilTheActivationZoneReachesThem) {
   Hold(eng::Key::Right);
   for (int i = 0; i < 600 && !far.IsAwake(); ++i) Frames(1);
   Hold(eng::Key::Right, false);
-  const float viewEdge =
-      world.camera->transform().Position().x + world.camera->aspect * world.camera->orthographicSize;
+  const float viewEdge = world.camera->transform().Position().x + world.camera->aspect * world.camera->orthographicSize;
   ASSERT_TRUE(far.IsAwake());
   EXPECT_GT(X(far), viewEdge) << "woken before it is seen";
   const float woke = X(far);
@@ -193,8 +192,8 @@ TEST_F(MonstersTest, BothDeathsScoreAndPlayTheirSounds) {
     const char* what;
     bool stomp;
     bool inAir;
-    bool die1;      // which sound
-    bool removed;   // recycled a second later
+    bool die1;     // which sound
+    bool removed;  // recycled a second later
   };
   const Case cases[] = {
       {"stomped on the ground", true, false, true, true},
@@ -208,8 +207,10 @@ TEST_F(MonstersTest, BothDeathsScoreAndPlayTheirSounds) {
     MonsterBase& m = Monster<Monster1>("Mon1");
     if (c.inAir) m.TransformMonster->SetPosition({X(m), Y(m) + 1.5f, 0});
     const int score = Score();
-    if (c.stomp) m.KillMonsterMode1();
-    else m.KillMonsterMode2();
+    if (c.stomp)
+      m.KillMonsterMode1();
+    else
+      m.KillMonsterMode2();
     EXPECT_FALSE(m.IsLive);
     EXPECT_EQ(Score(), score + 30);
     SoundController* s = SoundController::Instance;
@@ -242,7 +243,10 @@ TEST_F(MonstersTest, BothDeathsScoreAndPlayTheirSounds) {
 
 TEST_F(MonstersTest, ShellCurlsIsKickedAwayAndKnocksOutWhileRolling) {
   // Kicked away from the hero; one right under him goes left.
-  const struct { float heroOffset; bool left; } kicks[] = {{-1.f, false}, {1.f, true}, {0.f, true}};
+  const struct {
+    float heroOffset;
+    bool left;
+  } kicks[] = {{-1.f, false}, {1.f, true}, {0.f, true}};
   for (const auto& k : kicks) {
     SCOPED_TRACE(k.heroOffset);
     PlayMap(MonsterMap({"..........", "S....b....", "##########"}));

@@ -16,7 +16,11 @@
 namespace lumbro::test {
 namespace {
 
-struct Prop { const char* name; const char* value; bool text = true; };  // text: a JSON string
+struct Prop {
+  const char* name;
+  const char* value;
+  bool text = true;
+};  // text: a JSON string
 
 eng::tiled::Object Box(double x, double y, double w, double h, std::vector<Prop> props) {
   eng::tiled::Object o;
@@ -167,7 +171,8 @@ TEST_F(PipesAndHazards, BadObjectsAreSkippedWithOneMessageNamingThem) {
     world.map->ResetMap();
     eng::LogCapture log;
     // The good pipe after the bad one is still built.
-    world.map->CreatePipe(Objects("Chui ong", {Box(0, 0, 112, 112, c.props), Box(0, 0, 112, 112, {{"Level", "ra_level1"}})}));
+    world.map->CreatePipe(
+        Objects("Chui ong", {Box(0, 0, 112, 112, c.props), Box(0, 0, 112, 112, {{"Level", "ra_level1"}})}));
     EXPECT_EQ(Placed("Pipe"), 1);
     EXPECT_EQ(world.map->PipesIn.size(), 0u);
     ASSERT_EQ(world.map->PipesOut.size(), 1u);
@@ -179,7 +184,8 @@ TEST_F(PipesAndHazards, BadObjectsAreSkippedWithOneMessageNamingThem) {
   }
   world.map->ResetMap();
   eng::LogCapture log;
-  world.map->CreateHuongDan(Objects("signs", {Box(0, 0, 56, 56, {{"Text", "hi"}}), Box(0, 0, 56, 56, {{"Content", "42", false}})}));
+  world.map->CreateHuongDan(
+      Objects("signs", {Box(0, 0, 56, 56, {{"Text", "hi"}}), Box(0, 0, 56, 56, {{"Content", "42", false}})}));
   EXPECT_EQ(Placed("HuongDan"), 0) << "a missing Content and a numeric one are both refused";
   EXPECT_EQ(log.Count(eng::LogLevel::Warning), 2);
   EXPECT_TRUE(log.Contains("object 0: a tutorial sign needs a \"Content\" text"));
@@ -193,8 +199,8 @@ TEST_F(PipesAndHazards, MapLoadBuildsPipesAndReusedCopiesStartClean) {
       return "{\"id\":" + std::to_string(id) + ",\"x\":0,\"y\":0,\"width\":112,\"height\":112,\"properties\":[" +
              props + "]}";
     };
-    return WithLayer(AsciiMap(kFlat), "{\"name\":\"Chui ong\",\"type\":\"objectgroup\",\"objects\":[" +
-                                          object(1, a) + "," + object(2, b) + "]}");
+    return WithLayer(AsciiMap(kFlat), "{\"name\":\"Chui ong\",\"type\":\"objectgroup\",\"objects\":[" + object(1, a) +
+                                          "," + object(2, b) + "]}");
   };
   const std::string ngang = ",{\"name\":\"Ngang\",\"type\":\"bool\",\"value\":true}";
   PlayMap(mapWith("{\"name\":\"Level\",\"type\":\"string\",\"value\":\"toi_level3_show\"}" + ngang,
@@ -217,7 +223,10 @@ TEST_F(PipesAndHazards, MapLoadBuildsPipesAndReusedCopiesStartClean) {
 
 // Every hazard kills a small hero that touches it, walking into it or dropping onto it.
 TEST_F(PipesAndHazards, HazardsKillASmallHero) {
-  struct Case { const char* name; bool fromAbove; };
+  struct Case {
+    const char* name;
+    bool fromAbove;
+  };
   for (const Case c : {Case{"BayChong", false}, Case{"BayChong", true}, Case{"FireRotate", false},
                        Case{"FireUpDown", false}, Case{"GunBullet2", false}}) {
     SCOPED_TRACE(std::string(c.name) + (c.fromAbove ? " from above" : ""));

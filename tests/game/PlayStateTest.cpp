@@ -116,8 +116,11 @@ TEST_F(PlayState, CheckpointSamplesOnlyWhileGroundedAndPlaying) {
 
 TEST_F(PlayState, StoredProgressResetAndLoad) {
   world.map->Mode = kModeClassic;
-  mc().Coin = 42; mc().Score = 1234; mc().Live = 2;
-  world.map->Map = 3; world.map->Level = 2;
+  mc().Coin = 42;
+  mc().Score = 1234;
+  mc().Live = 2;
+  world.map->Map = 3;
+  world.map->Level = 2;
   mc().SaveGame();
   mc().Coin = mc().Score = mc().Live = 0;
   mc().LoadInfor();
@@ -129,8 +132,11 @@ TEST_F(PlayState, StoredProgressResetAndLoad) {
   Hero().IsBig = true;
   mc().Reset();
   EXPECT_FALSE(Hero().IsBig);
-  EXPECT_EQ(mc().Coin, 0); EXPECT_EQ(mc().Score, 0); EXPECT_EQ(mc().Live, 3);
-  EXPECT_EQ(world.map->Map, 1); EXPECT_EQ(world.map->Level, 1);
+  EXPECT_EQ(mc().Coin, 0);
+  EXPECT_EQ(mc().Score, 0);
+  EXPECT_EQ(mc().Live, 3);
+  EXPECT_EQ(world.map->Map, 1);
+  EXPECT_EQ(world.map->Level, 1);
   for (auto [key, value] : {std::pair{"CCoin", 0}, {"CScore", 0}, {"CLife", 3}, {"CMap", 1}, {"CLevel", 1}})
     EXPECT_EQ(prefs().GetInt(key, -7), value) << key;
 }
@@ -142,16 +148,19 @@ TEST_F(PlayState, DefaultsOfAFreshStore) {
   EXPECT_EQ(world.map->Level, 1);
 }
 
-struct Step { int mode, map, level; int wantMap, wantLevel; bool finished; const char* key; int stored; };
+struct Step {
+  int mode, map, level;
+  int wantMap, wantLevel;
+  bool finished;
+  const char* key;
+  int stored;
+};
 
 TEST_F(PlayState, NextLevelAcrossWorldsAndSeries) {
   const Step steps[] = {
-      {kModeClassic, 1, 3, 1, 4, false, nullptr, 0},
-      {kModeClassic, 4, 4, 5, 1, false, nullptr, 0},
-      {kModeClassic, 8, 4, 1, 1, true, nullptr, 0},
-      {kModeTroll, 0, 4, 0, 5, false, "maxTrollPlayed", 5},
-      {kModeTroll, 0, 5, 0, 6, true, "maxTrollPlayed", 6},
-      {kModeOther, 0, 79, 0, 80, false, "maxOtherPlayed", 80},
+      {kModeClassic, 1, 3, 1, 4, false, nullptr, 0},          {kModeClassic, 4, 4, 5, 1, false, nullptr, 0},
+      {kModeClassic, 8, 4, 1, 1, true, nullptr, 0},           {kModeTroll, 0, 4, 0, 5, false, "maxTrollPlayed", 5},
+      {kModeTroll, 0, 5, 0, 6, true, "maxTrollPlayed", 6},    {kModeOther, 0, 79, 0, 80, false, "maxOtherPlayed", 80},
       {kModeOther, 0, 80, 0, 81, true, "maxOtherPlayed", 81},
   };
   for (const auto& s : steps) {
@@ -200,8 +209,10 @@ TEST_F(PlayState, ManagerNextLevelWrapsAndKeepsSize) {
 }
 
 TEST_F(PlayState, TopBarLabelsByMode) {
-  struct { int mode, map, level; const char* want; } labels[] = {
-      {kModeClassic, 3, 2, "3 - 2"}, {kModeTroll, 0, 5, "Tr -5"}, {kModeOther, 0, 12, "Lv - 12"}};
+  struct {
+    int mode, map, level;
+    const char* want;
+  } labels[] = {{kModeClassic, 3, 2, "3 - 2"}, {kModeTroll, 0, 5, "Tr -5"}, {kModeOther, 0, 12, "Lv - 12"}};
   for (const auto& l : labels) {
     world.map->Mode = l.mode;
     world.page->SetTextMap(l.map, l.level);

@@ -70,7 +70,9 @@ class RatePopupTest : public testing::Test {
     ASSERT_TRUE(canvas.Tap(name, &why)) << why;
   }
   eng::Transform& Panel() { return *popup->popupChild; }
-  eng::UIImage& Star(int i) { return *popup->rateStarBtn[static_cast<size_t>(i)]->gameObject().GetComponent<eng::UIImage>(); }
+  eng::UIImage& Star(int i) {
+    return *popup->rateStarBtn[static_cast<size_t>(i)]->gameObject().GetComponent<eng::UIImage>();
+  }
   bool Lit(int i) { return Star(i).sprite == popup->ratedSpr && Star(i).color == popup->ratedColor; }
   bool ThanksShown() { return popup->thanksTransform->gameObject().ActiveSelf(); }
   eng::Preferences& prefs() { return m_prefs; }

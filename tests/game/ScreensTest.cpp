@@ -7,11 +7,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/UIText.h"
 #include "game/core/GameEvents.h"
 #include "game/level/GameMap.h"
@@ -214,7 +214,13 @@ TEST_F(Screens, DamagedStoredProgressIsClampedToTheSeries) {
   ASSERT_TRUE(Pages().ShowPage("TrollLevelPage", true));
   Frames(2);
   for (int n = 1; n <= 5; ++n) {
-    auto* item = Pages().Find("TrollLevelPage")->transform().Find("PannelContain")->GetChild(n - 1)->gameObject().GetComponent<LevelItem>();
+    auto* item = Pages()
+                     .Find("TrollLevelPage")
+                     ->transform()
+                     .Find("PannelContain")
+                     ->GetChild(n - 1)
+                     ->gameObject()
+                     .GetComponent<LevelItem>();
     EXPECT_TRUE(item->IsOpen) << n;
   }
 }
@@ -354,19 +360,27 @@ struct EndCase {
 
 TEST_F(Screens, EndPanelTextsAndCaptionsForEachModeAndEnding) {
   const EndCase cases[] = {
-      {"classic death with lives", kModeClassic, 2, 3, false, 2, true, "<<NEW GAME>>", "CONTINUE>>", "<<SELECT MODE", "World 2 - 3"},
-      {"classic game over", kModeClassic, 2, 3, false, 0, true, "<<NEW GAME>>", "CONTINUE>>", "<<SELECT MODE", "World 1 - 1"},
-      {"classic complete", kModeClassic, 2, 4, true, 2, true, "<<NEW GAME>>", "CONTINUE>>", "<<SELECT MODE", "World 3 - 1"},
-      {"troll death", kModeTroll, 0, 4, false, 1, false, "<<RESTART>>", "RESTART>>", "<<SELECT LEVEL", "World Troll  - 4"},
-      {"troll complete", kModeTroll, 0, 2, true, 1, true, "<<RESTART>>", "NEXT>>", "<<SELECT LEVEL", "World Troll  - 3"},
-      {"other complete", kModeOther, 0, 7, true, 1, true, "<<RESTART>>", "NEXT>>", "<<SELECT LEVEL", "World Level  - 8"},
+      {"classic death with lives", kModeClassic, 2, 3, false, 2, true, "<<NEW GAME>>", "CONTINUE>>", "<<SELECT MODE",
+       "World 2 - 3"},
+      {"classic game over", kModeClassic, 2, 3, false, 0, true, "<<NEW GAME>>", "CONTINUE>>", "<<SELECT MODE",
+       "World 1 - 1"},
+      {"classic complete", kModeClassic, 2, 4, true, 2, true, "<<NEW GAME>>", "CONTINUE>>", "<<SELECT MODE",
+       "World 3 - 1"},
+      {"troll death", kModeTroll, 0, 4, false, 1, false, "<<RESTART>>", "RESTART>>", "<<SELECT LEVEL",
+       "World Troll  - 4"},
+      {"troll complete", kModeTroll, 0, 2, true, 1, true, "<<RESTART>>", "NEXT>>", "<<SELECT LEVEL",
+       "World Troll  - 3"},
+      {"other complete", kModeOther, 0, 7, true, 1, true, "<<RESTART>>", "NEXT>>", "<<SELECT LEVEL",
+       "World Level  - 8"},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(FreshGamePage(c.mode, c.map, c.level));
     world.manager->Live = c.lives;
-    if (c.complete) Game().ShowGameComplete();
-    else Game().ShowGameover();
+    if (c.complete)
+      Game().ShowGameComplete();
+    else
+      Game().ShowGameover();
     EXPECT_TRUE(Shown(Game().GameoverPopop));
     EXPECT_EQ(Shown(Game().NewGameObj), c.newGameShown);
     EXPECT_EQ(Caption(Game().NewGameObj), c.newGameCaption);
@@ -399,7 +413,10 @@ TEST_F(Screens, ClassicGameOverShowsTheBannerForASecondAndResetsTheProgress) {
 }
 
 TEST_F(Screens, FinishingTheLastLevelOfASeriesReturnsToTheModePage) {
-  struct { int mode, map, level; const char* button; } cases[] = {
+  struct {
+    int mode, map, level;
+    const char* button;
+  } cases[] = {
       {kModeClassic, 8, 4, "ButtonContinue"},
       {kModeTroll, 0, 5, "NewGameObj"},  // even "<<RESTART>>" leads home once the series is done
   };
@@ -434,7 +451,9 @@ TEST_F(Screens, NewGameRestartsTheRightLevelInEachMode) {
 // Every picture, text and button of every page and panel lies inside the window, from a 4:3
 // tablet to a 21:9 phone: nothing is cut off.
 TEST_F(Screens, EveryPageAndPanelFitsTheWindowAtPhoneAndTabletShapes) {
-  struct Size { int w, h; } sizes[] = {{1024, 768}, {1280, 720}, {2520, 1080}, {2960, 1440}};
+  struct Size {
+    int w, h;
+  } sizes[] = {{1024, 768}, {1280, 720}, {2520, 1080}, {2960, 1440}};
   eng::Canvas& canvas = *Pages().canvas;
   std::vector<eng::GameObject*> panels = {Game().PausePopup, Game().GameoverPopop, &Game().ContinuePopup->gameObject(),
                                           Game().ClassicGameover};

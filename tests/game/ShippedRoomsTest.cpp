@@ -49,7 +49,10 @@ class ShippedRooms : public GameFixture {
 };
 
 TEST_F(ShippedRooms, EveryRoomIsReachedAndLeftByItsPipes) {
-  const struct { int world, level; const char* room; } cases[] = {
+  const struct {
+    int world, level;
+    const char* room;
+  } cases[] = {
       {1, 1, "level11b"}, {1, 2, "level12b"}, {1, 3, "level13b"},
       {2, 1, "level21b"}, {2, 2, "level22b"}, {2, 3, "level23b"},
   };

@@ -78,11 +78,17 @@ class SoundFixture : public ::testing::Test {
 };
 
 TEST_F(SoundFixture, EveryClipLoadsUnderItsFieldNameAndIsShort) {
-  const std::pair<const char*, const eng::AudioClip*> clips[] = {
-      {"MushroomAppear", sound->MushroomAppear}, {"BrickBreak", sound->BrickBreak}, {"Click", sound->Click},
-      {"MonsterDie1", sound->MonsterDie1},       {"MonsterDie2", sound->MonsterDie2}, {"HitCoin", sound->HitCoin},
-      {"ChuiOng", sound->ChuiOng},               {"HitMushroom", sound->HitMushroom}, {"HitFollow", sound->HitFollow},
-      {"Fire", sound->Fire},                     {"Jump", sound->Jump}};
+  const std::pair<const char*, const eng::AudioClip*> clips[] = {{"MushroomAppear", sound->MushroomAppear},
+                                                                 {"BrickBreak", sound->BrickBreak},
+                                                                 {"Click", sound->Click},
+                                                                 {"MonsterDie1", sound->MonsterDie1},
+                                                                 {"MonsterDie2", sound->MonsterDie2},
+                                                                 {"HitCoin", sound->HitCoin},
+                                                                 {"ChuiOng", sound->ChuiOng},
+                                                                 {"HitMushroom", sound->HitMushroom},
+                                                                 {"HitFollow", sound->HitFollow},
+                                                                 {"Fire", sound->Fire},
+                                                                 {"Jump", sound->Jump}};
   for (const auto& [name, clip] : clips) {
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_EQ(clip->Name(), name);  // the traces list started sounds by these names
@@ -105,9 +111,9 @@ TEST_F(SoundFixture, EffectsReuseAnIdlePlayerAndGrowOnlyWhenAllAreBusy) {
   Frames(1);
   EXPECT_EQ(Started(), (std::vector<std::string>{"Jump", "HitCoin"}));
 
-  Frames(30);  // both are over (0.17 s and 0.32 s)
-  sound->PlayerSound(sound->Click);   // reuses the first
-  sound->PlayerSound(sound->Fire);    // reuses the second
+  Frames(30);                              // both are over (0.17 s and 0.32 s)
+  sound->PlayerSound(sound->Click);        // reuses the first
+  sound->PlayerSound(sound->Fire);         // reuses the second
   sound->PlayerSound(sound->MonsterDie1);  // all busy: a third
   ASSERT_EQ(sound->Sources.size(), 3u);
   EXPECT_EQ(sound->Sources[0]->clip, sound->Click);

@@ -38,7 +38,10 @@ TEST(Base64, PaddingMayBeLeftOutAndWhitespaceIsSkipped) {
 }
 
 TEST(Base64, BrokenTextIsRefusedWithItsPosition) {
-  struct Case { const char* text; const char* says; };
+  struct Case {
+    const char* text;
+    const char* says;
+  };
   const Case cases[] = {
       {"TWFu*", "bad base64 character '*' at position 4"},
       {"TW\x80u", "bad base64 character byte 0x80 at position 2"},
@@ -61,7 +64,13 @@ TEST(Base64, BrokenTextIsRefusedWithItsPosition) {
 TEST(Inflate, StreamsThatDoNotFitTheDeclaredSizeAreRefused) {
   const std::string bytes = TileBytes({1, 2, 3, 4, 5, 6});
   const std::string zlib = Zlib(bytes);
-  struct Case { const char* name; std::string in; Compression compression; size_t expected; const char* says; };
+  struct Case {
+    const char* name;
+    std::string in;
+    Compression compression;
+    size_t expected;
+    const char* says;
+  };
   const Case cases[] = {
       {"exact", zlib, Compression::Zlib, 24, ""},
       {"gzip exact", Gzip(bytes), Compression::Gzip, 24, ""},

@@ -1,8 +1,8 @@
 // Maps saved by the real Tiled editor load. Each layer data format the editor offers is written
 // as a TMX file, re-saved as JSON by `tiled --export-map`, and read back. Skipped where the
 // editor is not installed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,11 +83,13 @@ std::string Tmx(const std::string& encoding, const std::string& compression) {
   <image source="map1.png" width="560" height="56"/>
  </tileset>
  <layer id="1" name="Map" width="3" height="2">
-  )" + TileData(kTiles, encoding, compression) + R"(
+  )" + TileData(kTiles, encoding, compression) +
+         R"(
  </layer>
  <group id="2" name="back">
   <layer id="3" name="bg" width="3" height="2">
-   )" + TileData(kBackground, encoding, compression) + R"(
+   )" + TileData(kBackground, encoding, compression) +
+         R"(
   </layer>
  </group>
  <objectgroup id="4" name="Chui ong">
@@ -114,7 +116,10 @@ TEST(TiledEditor, EveryLayerFormatTheEditorWritesLoads) {
   const fs::path dir = fs::temp_directory_path() / ("tiled_roundtrip_" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
-  struct Format { const char* encoding; const char* compression; };
+  struct Format {
+    const char* encoding;
+    const char* compression;
+  };
   for (const Format f : {Format{"csv", ""}, Format{"base64", ""}, Format{"base64", "zlib"}, Format{"base64", "gzip"}}) {
     SCOPED_TRACE(std::string(f.encoding) + " " + f.compression);
     const fs::path in = dir / "in.tmx", out = dir / "out.json";

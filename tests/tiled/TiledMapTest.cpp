@@ -51,7 +51,10 @@ TEST(TiledData, EveryEncodingGivesTheSameTilesWithFlipBitsCleared) {
     array += std::to_string(g);
   }
   array += "]";
-  struct Case { const char* name; std::string data, extra; };
+  struct Case {
+    const char* name;
+    std::string data, extra;
+  };
   const Case cases[] = {
       {"array", array, ""},
       {"array marked csv", array, R"("encoding":"csv",)"},
@@ -106,8 +109,9 @@ TEST(TiledLayers, GroupsAreFlattenedInDocumentOrder) {
 
 TEST(TiledObjects, PositionsKeepTheirTextAndPolygonsTheirPoints) {
   const std::string objects =
-      ObjectJson(R"("polygon":[{"x":0,"y":0},{"x":560,"y":0},{"x":"560","y":56},{"x":-3,"y":5.6e1}],"x":280,"y":560.5)") + "," +
-      ObjectJson(R"("gid":2147483653,"type":"coin","x":"12.25","y":1e2)") + "," +
+      ObjectJson(
+          R"("polygon":[{"x":0,"y":0},{"x":560,"y":0},{"x":"560","y":56},{"x":-3,"y":5.6e1}],"x":280,"y":560.5)") +
+      "," + ObjectJson(R"("gid":2147483653,"type":"coin","x":"12.25","y":1e2)") + "," +
       R"({"class":"spring","x":0,"y":0,"width":64,"height":32.5,"polygon":[]})";
   const Map map = MustParse(MapDoc(ObjectLayer("Collider", objects)));
   const std::vector<eng::tiled::Object>& o = map.layers.at(0).objects;
@@ -148,7 +152,8 @@ TEST(TiledObjects, BothPropertyFormsGiveTheSameText) {
       R"({"name":"cls","propertytype":"Thing","type":"class","value":{"a":1}}])";
   for (const std::string& props : {oldForm, listForm}) {
     SCOPED_TRACE(props);
-    const Map map = MustParse(MapDoc(ObjectLayer("Chui ong", ObjectJson(R"("properties":)" + props + R"(,"x":1,"y":2)"))));
+    const Map map =
+        MustParse(MapDoc(ObjectLayer("Chui ong", ObjectJson(R"("properties":)" + props + R"(,"x":1,"y":2)"))));
     const eng::tiled::Object& o = map.layers.at(0).objects.at(0);
     std::vector<std::pair<std::string, std::string>> got;
     for (const Property& p : o.properties) got.emplace_back(p.name, p.value);
@@ -172,7 +177,11 @@ TEST(TiledText, ByteOrderMarkAndWhitespaceAreAccepted) {
 TEST(TiledErrors, EachBrokenDocumentNamesTheFault) {
   const std::string six = "[1,2,3,4,5,6]";
   const std::string b64 = R"("encoding":"base64",)";
-  struct Case { const char* name; std::string text; std::vector<std::string> says; };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> says;
+  };
   const Case cases[] = {
       {"empty text", "", {"malformed JSON at offset 0", "empty"}},
       {"cut off", MapDoc(TileLayer("Map", six)).substr(0, 60), {"malformed JSON at offset 60 (line 1, column 61)"}},
@@ -195,72 +204,129 @@ TEST(TiledErrors, EachBrokenDocumentNamesTheFault) {
       {"fractional width", R"({"width":3.5,"height":2,"layers":[]})", {"\"width\" is 3.5, not a whole number"}},
       {"layers not array", R"({"width":3,"height":2,"layers":{}})", {"\"layers\" is an object"}},
       {"infinite map", R"({"width":3,"height":2,"infinite":true,"layers":[]})", {"infinite maps are not supported"}},
-      {"chunks", MapDoc(R"({"chunks":[{"data":[1]}],"name":"Map","type":"tilelayer"})"),
+      {"chunks",
+       MapDoc(R"({"chunks":[{"data":[1]}],"name":"Map","type":"tilelayer"})"),
        {"infinite maps are not supported", "\"chunks\"", "(layer 'Map')"}},
       {"short data", MapDoc(TileLayer("Map", "[1,2,3,4,5]")), {"data has 5 entries, expected 6 (3 x 2) (layer 'Map')"}},
-      {"long data", MapDoc(TileLayer("bg", "[1,2,3,4,5,6,7]")), {"data has 7 entries, expected 6 (3 x 2) (layer 'bg')"}},
+      {"long data",
+       MapDoc(TileLayer("bg", "[1,2,3,4,5,6,7]")),
+       {"data has 7 entries, expected 6 (3 x 2) (layer 'bg')"}},
       {"empty data", MapDoc(TileLayer("bg", "[]")), {"data has 0 entries, expected 6"}},
-      {"text entry", MapDoc(TileLayer("Map", R"([1,2,"3",4,5,6])")), {"data entry \"3\" is not a number (layer 'Map', index 2)"}},
-      {"null entry", MapDoc(TileLayer("Map", "[1,2,3,null,5,6]")), {"data entry null is not a number (layer 'Map', index 3)"}},
-      {"nested entry", MapDoc(TileLayer("Map", "[1,[2],3,4,5,6]")), {"data entry is an array", "(layer 'Map', index 1)"}},
-      {"negative entry", MapDoc(TileLayer("Map", "[1,2,3,4,-5,6]")), {"tile number -5 is negative (layer 'Map', index 4)"}},
-      {"entry past 32 bits", MapDoc(TileLayer("Map", "[1,2,3,4,5,4294967296]")),
+      {"text entry",
+       MapDoc(TileLayer("Map", R"([1,2,"3",4,5,6])")),
+       {"data entry \"3\" is not a number (layer 'Map', index 2)"}},
+      {"null entry",
+       MapDoc(TileLayer("Map", "[1,2,3,null,5,6]")),
+       {"data entry null is not a number (layer 'Map', index 3)"}},
+      {"nested entry",
+       MapDoc(TileLayer("Map", "[1,[2],3,4,5,6]")),
+       {"data entry is an array", "(layer 'Map', index 1)"}},
+      {"negative entry",
+       MapDoc(TileLayer("Map", "[1,2,3,4,-5,6]")),
+       {"tile number -5 is negative (layer 'Map', index 4)"}},
+      {"entry past 32 bits",
+       MapDoc(TileLayer("Map", "[1,2,3,4,5,4294967296]")),
        {"tile number 4294967296 does not fit in 32 bits (layer 'Map', index 5)"}},
-      {"entry far past 64 bits", MapDoc(TileLayer("Map", "[1,2,3,4,5,123456789012345678901234567890]")),
+      {"entry far past 64 bits",
+       MapDoc(TileLayer("Map", "[1,2,3,4,5,123456789012345678901234567890]")),
        {"does not fit in 32 bits (layer 'Map', index 5)"}},
-      {"fractional entry", MapDoc(TileLayer("Map", "[1,2.5,3,4,5,6]")), {"tile number 2.5 is not a whole number (layer 'Map', index 1)"}},
-      {"unnamed layer", MapDoc(TileLayer("Map", six) + "," + R"({"data":[1],"type":"tilelayer"})"),
+      {"fractional entry",
+       MapDoc(TileLayer("Map", "[1,2.5,3,4,5,6]")),
+       {"tile number 2.5 is not a whole number (layer 'Map', index 1)"}},
+      {"unnamed layer",
+       MapDoc(TileLayer("Map", six) + "," + R"({"data":[1],"type":"tilelayer"})"),
        {"data has 1 entries, expected 6 (3 x 2) (layer #1)"}},
-      {"data is a number", MapDoc(TileLayer("Map", "5")), {"\"data\" is 5, neither an array nor base64 text (layer 'Map')"}},
-      {"text data, no encoding", MapDoc(TileLayer("Map", "\"AAAA\"")), {"\"data\" is text but \"encoding\" is not \"base64\" (layer 'Map')"}},
-      {"array data, base64", MapDoc(TileLayer("Map", six, b64)), {"\"data\" is an array but \"encoding\" is \"base64\""}},
-      {"unknown encoding", MapDoc(TileLayer("Map", six, R"("encoding":"xml",)")), {"unknown \"encoding\" \"xml\" (layer 'Map')"}},
-      {"zstd", MapDoc(TileLayer("Map", "\"AAAA\"", R"("compression":"zstd","encoding":"base64",)")),
+      {"data is a number",
+       MapDoc(TileLayer("Map", "5")),
+       {"\"data\" is 5, neither an array nor base64 text (layer 'Map')"}},
+      {"text data, no encoding",
+       MapDoc(TileLayer("Map", "\"AAAA\"")),
+       {"\"data\" is text but \"encoding\" is not \"base64\" (layer 'Map')"}},
+      {"array data, base64",
+       MapDoc(TileLayer("Map", six, b64)),
+       {"\"data\" is an array but \"encoding\" is \"base64\""}},
+      {"unknown encoding",
+       MapDoc(TileLayer("Map", six, R"("encoding":"xml",)")),
+       {"unknown \"encoding\" \"xml\" (layer 'Map')"}},
+      {"zstd",
+       MapDoc(TileLayer("Map", "\"AAAA\"", R"("compression":"zstd","encoding":"base64",)")),
        {"zstd compression is not supported", "(layer 'Map')"}},
-      {"unknown compression", MapDoc(TileLayer("Map", "\"AAAA\"", R"("compression":"lz4","encoding":"base64",)")),
+      {"unknown compression",
+       MapDoc(TileLayer("Map", "\"AAAA\"", R"("compression":"lz4","encoding":"base64",)")),
        {"unknown \"compression\" \"lz4\""}},
-      {"bad base64", MapDoc(TileLayer("Map", "\"AAAA%AAA\"", b64)), {"bad base64 character '%' at position 4 (layer 'Map')"}},
-      {"base64 too short", MapDoc(TileLayer("Map", "\"" + Base64(TileBytes({1, 2, 3, 4, 5})) + "\"", b64)),
+      {"bad base64",
+       MapDoc(TileLayer("Map", "\"AAAA%AAA\"", b64)),
+       {"bad base64 character '%' at position 4 (layer 'Map')"}},
+      {"base64 too short",
+       MapDoc(TileLayer("Map", "\"" + Base64(TileBytes({1, 2, 3, 4, 5})) + "\"", b64)),
        {"data holds 20 bytes, expected 24 (4 for each of 6 tiles) (layer 'Map')"}},
-      {"zlib too short", MapDoc(TileLayer("Map", "\"" + Base64(Zlib(TileBytes({1, 2, 3, 4, 5}))) + "\"",
-                                          R"("compression":"zlib","encoding":"base64",)")),
+      {"zlib too short",
+       MapDoc(TileLayer("Map", "\"" + Base64(Zlib(TileBytes({1, 2, 3, 4, 5}))) + "\"",
+                        R"("compression":"zlib","encoding":"base64",)")),
        {"zlib data inflates to 20 bytes, expected 24 (layer 'Map')"}},
-      {"zlib too long", MapDoc(TileLayer("Map", "\"" + Base64(Zlib(TileBytes({1, 2, 3, 4, 5, 6, 7}))) + "\"",
-                                         R"("compression":"zlib","encoding":"base64",)")),
+      {"zlib too long",
+       MapDoc(TileLayer("Map", "\"" + Base64(Zlib(TileBytes({1, 2, 3, 4, 5, 6, 7}))) + "\"",
+                        R"("compression":"zlib","encoding":"base64",)")),
        {"zlib data inflates past the declared 24 bytes (layer 'Map')"}},
-      {"gzip labelled zlib", MapDoc(TileLayer("Map", "\"" + Base64(Gzip(TileBytes(kFlagged))) + "\"",
-                                              R"("compression":"zlib","encoding":"base64",)")),
+      {"gzip labelled zlib",
+       MapDoc(TileLayer("Map", "\"" + Base64(Gzip(TileBytes(kFlagged))) + "\"",
+                        R"("compression":"zlib","encoding":"base64",)")),
        {"zlib data is damaged", "(layer 'Map')"}},
-      {"group not a group", MapDoc(R"({"layers":[],"name":"g","type":"tilelayer"})"), {"nested \"layers\"", "(layer 'g')"}},
+      {"group not a group",
+       MapDoc(R"({"layers":[],"name":"g","type":"tilelayer"})"),
+       {"nested \"layers\"", "(layer 'g')"}},
       {"layer entry not object", MapDoc("5"), {"entry 0 of \"layers\" is not an object"}},
       {"layer name not text", MapDoc(R"({"name":5,"type":"tilelayer"})"), {"\"name\" is 5, not text (layer #0)"}},
-      {"error in a group", MapDoc(R"({"layers":[)" + TileLayer("inner", "[1]") + R"(],"name":"g","type":"group"})"),
+      {"error in a group",
+       MapDoc(R"({"layers":[)" + TileLayer("inner", "[1]") + R"(],"name":"g","type":"group"})"),
        {"data has 1 entries, expected 6 (3 x 2) (layer 'inner')"}},
-      {"object not object", MapDoc(ObjectLayer("Collider", "7")), {"entry 0 of \"objects\" is not an object (layer 'Collider')"}},
-      {"object x text", MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":"abc","y":0)"))),
+      {"object not object",
+       MapDoc(ObjectLayer("Collider", "7")),
+       {"entry 0 of \"objects\" is not an object (layer 'Collider')"}},
+      {"object x text",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":"abc","y":0)"))),
        {"object \"x\" is \"abc\", not a number (layer 'Collider', object 0)"}},
-      {"object y bool", MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":1,"y":true)"))), {"object \"y\" is true, not a number"}},
-      {"object x infinite text", MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":"inf","y":0)"))), {"object \"x\" is \"inf\", not a number"}},
-      {"object x overflow", MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":1e999,"y":0)"))), {"malformed JSON", "too big"}},
-      {"polygon point fraction", MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":0,"y":0)") + "," +
-                                                    ObjectJson(R"("polygon":[{"x":0,"y":0},{"x":1.5,"y":0}],"x":0,"y":0)"))),
+      {"object y bool",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":1,"y":true)"))),
+       {"object \"y\" is true, not a number"}},
+      {"object x infinite text",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":"inf","y":0)"))),
+       {"object \"x\" is \"inf\", not a number"}},
+      {"object x overflow",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":1e999,"y":0)"))),
+       {"malformed JSON", "too big"}},
+      {"polygon point fraction",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("x":0,"y":0)") + "," +
+                                          ObjectJson(R"("polygon":[{"x":0,"y":0},{"x":1.5,"y":0}],"x":0,"y":0)"))),
        {"polygon point x is 1.5, not a whole number of pixels (layer 'Collider', object 1, point 1)"}},
-      {"polygon point text", MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":0,"y":"abc"}],"x":0,"y":0)"))),
+      {"polygon point text",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":0,"y":"abc"}],"x":0,"y":0)"))),
        {"polygon point y is \"abc\", not a number (layer 'Collider', object 0, point 0)"}},
-      {"polygon point NaN text", MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":"NaN","y":0}],"x":0,"y":0)"))),
+      {"polygon point NaN text",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":"NaN","y":0}],"x":0,"y":0)"))),
        {"polygon point x is \"NaN\", not a number"}},
-      {"polygon point null", MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":null,"y":0}],"x":0,"y":0)"))),
+      {"polygon point null",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":null,"y":0}],"x":0,"y":0)"))),
        {"polygon point x is null, not a number"}},
-      {"polygon point huge", MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":0,"y":3000000000}],"x":0,"y":0)"))),
+      {"polygon point huge",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":0,"y":3000000000}],"x":0,"y":0)"))),
        {"polygon point y is 3000000000, out of range"}},
-      {"polygon point missing y", MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":0}],"x":0,"y":0)"))),
+      {"polygon point missing y",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":[{"x":0}],"x":0,"y":0)"))),
        {"polygon point has no \"y\" (layer 'Collider', object 0, point 0)"}},
-      {"polygon not array", MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":3,"x":0,"y":0)"))), {"\"polygon\" is 3, not an array"}},
-      {"property without name", MapDoc(ObjectLayer("Chui ong", ObjectJson(R"("properties":[{"value":1}],"x":0,"y":0)"))),
+      {"polygon not array",
+       MapDoc(ObjectLayer("Collider", ObjectJson(R"("polygon":3,"x":0,"y":0)"))),
+       {"\"polygon\" is 3, not an array"}},
+      {"property without name",
+       MapDoc(ObjectLayer("Chui ong", ObjectJson(R"("properties":[{"value":1}],"x":0,"y":0)"))),
        {"a property has no \"name\" (layer 'Chui ong', object 0)"}},
       {"gid negative", MapDoc(ObjectLayer("Item", ObjectJson(R"("gid":-1,"x":0,"y":0)"))), {"object \"gid\" is -1"}},
-      {"tileset image not text", R"({"width":3,"height":2,"layers":[],"tilesets":[{"image":1}]})", {"tileset 0 \"image\" is 1, not text"}},
-      {"tileset firstgid zero", R"({"width":3,"height":2,"layers":[],"tilesets":[{"firstgid":0}]})", {"tileset 0 \"firstgid\" is 0"}},
+      {"tileset image not text",
+       R"({"width":3,"height":2,"layers":[],"tilesets":[{"image":1}]})",
+       {"tileset 0 \"image\" is 1, not text"}},
+      {"tileset firstgid zero",
+       R"({"width":3,"height":2,"layers":[],"tilesets":[{"firstgid":0}]})",
+       {"tileset 0 \"firstgid\" is 0"}},
       {"control characters in names", MapDoc(TileLayer("a\\nb", "[1]")), {"(layer 'a?b')"}},
   };
   for (const Case& c : cases) {
@@ -275,11 +341,15 @@ TEST(TiledErrors, DeepNestingIsRefusedWithoutRecursing) {
   const std::string deepArrays(100000, '[');  // inside a layer's "data"
   std::string deepObjects;
   for (int i = 0; i < 100000; ++i) deepObjects += "{\"a\":";
-  struct Case { const char* name; std::string text; };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
   const Case cases[] = {
       {"arrays in a layer", MapDoc(TileLayer("Map", deepArrays))},
       {"objects in an unknown key", R"({"width":3,"height":2,"x":)" + deepObjects},
-      {"groups in groups", [] {
+      {"groups in groups",
+       [] {
          std::string s = R"({"width":3,"height":2,"layers":[)";
          for (int i = 0; i < 40; ++i) s += R"({"type":"group","layers":[)";
          return s;
@@ -312,7 +382,8 @@ TEST(TiledErrors, InflateBombIsCutAtTheDeclaredSize) {
     const std::string extra = std::string(R"("compression":")") + compression + R"(","encoding":"base64",)";
     const std::string message = MustFail(MapDoc(TileLayer("Map", "\"" + Base64(packed) + "\"", extra)));
     EXPECT_NE(message.find(std::string(compression) + " data inflates past the declared 24 bytes (layer 'Map')"),
-              std::string::npos) << message;
+              std::string::npos)
+        << message;
   }
 }
 
@@ -322,7 +393,8 @@ TEST(TiledErrors, TooManyTilesOverAllLayersIsRefused) {
   const std::string data = "\"" + Base64(Zlib(zeros)) + "\"";
   std::string layers;
   for (int i = 0; i < 4; ++i)
-    layers += std::string(i ? "," : "") + TileLayer("L" + std::to_string(i), data, R"("compression":"zlib","encoding":"base64",)");
+    layers += std::string(i ? "," : "") +
+              TileLayer("L" + std::to_string(i), data, R"("compression":"zlib","encoding":"base64",)");
   const Map ok = MustParse(MapDoc(layers, 2000, 2000));
   ASSERT_EQ(ok.layers.size(), 4u);
   EXPECT_EQ(ok.layers[3].data.size(), 4000000u);

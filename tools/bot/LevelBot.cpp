@@ -69,9 +69,12 @@ std::vector<uint8_t> InputOf(const std::vector<Node>& nodes, int index) {
 
 // Hero states that differ by less than this are one state: the search would only repeat itself.
 uint64_t StateKey(const HeroState& s) {
-  const auto q = [](float v, float step) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / step)) & 0xFFFF); };
+  const auto q = [](float v, float step) {
+    return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / step)) & 0xFFFF);
+  };
   return q(s.x, 0.08f) | q(s.y, 0.08f) << 16 | static_cast<uint64_t>(s.frame / 45) << 32 |
-         static_cast<uint64_t>(s.grounded) << 48 | static_cast<uint64_t>(s.big) << 49 | static_cast<uint64_t>(s.playing) << 50;
+         static_cast<uint64_t>(s.grounded) << 48 | static_cast<uint64_t>(s.big) << 49 |
+         static_cast<uint64_t>(s.playing) << 50;
 }
 
 }  // namespace
@@ -169,7 +172,10 @@ BotResult LevelBot::Solve(const LevelId& id, const BotLimits& limits) {
         const HeroState& s = run.State();
         if (s.completed || s.died) break;
         // under the ground he started on, or off the map's end: nothing there to land on
-        if (s.playing && (s.y < pitY || s.x > s.mapRight)) { doomed = true; break; }
+        if (s.playing && (s.y < pitY || s.x > s.mapRight)) {
+          doomed = true;
+          break;
+        }
       }
       // a walk the game runs (pole, key, pipe) ignores the keys: wait it out in one move
       int wait = 0;

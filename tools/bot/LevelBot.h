@@ -23,13 +23,13 @@ struct BotLimits {
 
 struct BotResult {
   bool completed = false;
-  long frames = 0;              ///< length of the winning input, up to the end panel
-  std::vector<uint8_t> input;   ///< keys of every frame
-  int plays = 0;                ///< candidate plays it took
-  float bestX = 0;              ///< furthest the hero got
+  long frames = 0;                 ///< length of the winning input, up to the end panel
+  std::vector<uint8_t> input;      ///< keys of every frame
+  int plays = 0;                   ///< candidate plays it took
+  float bestX = 0;                 ///< furthest the hero got
   std::vector<uint8_t> bestInput;  ///< when not completed: the input that got him there
-  double seconds = 0;           ///< wall time of the search
-  std::string error;            ///< why it stopped short
+  double seconds = 0;              ///< wall time of the search
+  std::string error;               ///< why it stopped short
 };
 
 /// The keys of every frame as the game's --input script (down/up on each change).
@@ -40,7 +40,8 @@ bool ReplayScript(eng::AssetStore& assets, const std::filesystem::path& prefsDir
 
 class LevelBot final {
  public:
-  LevelBot(eng::AssetStore& assets, std::filesystem::path prefsDir) : m_assets(assets), m_prefsDir(std::move(prefsDir)) {}
+  LevelBot(eng::AssetStore& assets, std::filesystem::path prefsDir)
+      : m_assets(assets), m_prefsDir(std::move(prefsDir)) {}
   BotResult Solve(const LevelId& id, const BotLimits& limits = {});
 
  private:

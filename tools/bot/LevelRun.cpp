@@ -89,7 +89,8 @@ LevelRun::~LevelRun() {
 
 void LevelRun::Step(uint8_t keys) {
   m_input.BeginFrame();
-  for (int bit = 1; bit < (1 << kKeyBits); bit <<= 1) m_input.SetKey(KeyOf(bit), (keys & bit) != 0, eng::Input::kScriptSource);
+  for (int bit = 1; bit < (1 << kKeyBits); bit <<= 1)
+    m_input.SetKey(KeyOf(bit), (keys & bit) != 0, eng::Input::kScriptSource);
   Tick();
 }
 
@@ -112,8 +113,8 @@ void LevelRun::Tick() {
   m_state.big = hero.IsBig;
   m_state.playing = hero.IsPlaying;
   m_state.mapRight = static_cast<float>(m_world->map->Width) * kClassicTileSize;
-  for (const eng::Component* exit : {static_cast<const eng::Component*>(Finish::Instance),
-                                     static_cast<const eng::Component*>(GameKey::Instance)}) {
+  for (const eng::Component* exit :
+       {static_cast<const eng::Component*>(Finish::Instance), static_cast<const eng::Component*>(GameKey::Instance)}) {
     if (exit && exit->gameObject().ActiveSelf()) m_state.goalX = exit->transform().Position().x;
   }
 }

@@ -36,7 +36,7 @@ struct LevelId {
 
 /// What a play looks like after its last frame.
 struct HeroState {
-  long frame = 0;         ///< frames played
+  long frame = 0;          ///< frames played
   bool completed = false;  ///< the end panel came up
   bool died = false;
   float x = 0, y = 0;

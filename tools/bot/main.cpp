@@ -50,7 +50,8 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
   const std::string name = id.Name();
   if (!r.completed) {
     if (!r.bestInput.empty())
-      std::ofstream(out / (name + ".best.input")) << lumbro::bot::ToScript(r.bestInput, name + ": the furthest the search got");
+      std::ofstream(out / (name + ".best.input"))
+          << lumbro::bot::ToScript(r.bestInput, name + ": the furthest the search got");
     std::snprintf(buf, sizeof buf, "%s: NOT completed (%s), furthest x %.1f, %d plays, %.1f s", name.c_str(),
                   r.error.c_str(), static_cast<double>(r.bestX), r.plays, r.seconds);
     line = buf;
@@ -58,8 +59,9 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
   }
   const std::string how = id.troll ? "--mode troll --level " + std::to_string(id.level)
                                    : "--world " + std::to_string(id.world) + " --level " + std::to_string(id.level);
-  const std::string script = lumbro::bot::ToScript(
-      r.input, name + ": lumbro --headless " + how + " --seed " + std::to_string(limits.seed) + " --input " + name + ".input");
+  const std::string script =
+      lumbro::bot::ToScript(r.input, name + ": lumbro --headless " + how + " --seed " + std::to_string(limits.seed) +
+                                         " --input " + name + ".input");
   const std::filesystem::path file = out / (name + ".input");
   std::ofstream(file) << script;
   const char* fault = nullptr;
@@ -91,14 +93,17 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
     line = buf;
     return false;
   }
-  std::snprintf(buf, sizeof buf, "%s: completed in %ld frames (%.1f s of play), %d plays, %.1f s of search", name.c_str(),
-                r.frames, static_cast<double>(r.frames) / 60.0, r.plays, r.seconds);
+  std::snprintf(buf, sizeof buf, "%s: completed in %ld frames (%.1f s of play), %d plays, %.1f s of search",
+                name.c_str(), r.frames, static_cast<double>(r.frames) / 60.0, r.plays, r.seconds);
   line = buf;
   return true;
 }
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] LEVEL... (W-L, tN or all)\n", why);
+  std::fprintf(stderr,
+               "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] "
+               "LEVEL... (W-L, tN or all)\n",
+               why);
   return 2;
 }
 
@@ -113,11 +118,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--out" && hasValue) out = argv[++i];
-    else if (arg == "--seed" && hasValue) limits.seed = std::strtoull(argv[++i], nullptr, 10);
-    else if (arg == "--plays" && hasValue) limits.maxPlays = std::atoi(argv[++i]);
-    else if (arg == "--jobs" && hasValue) jobs = std::atoi(argv[++i]);
-    else if (arg == "--game" && hasValue) game = argv[++i];
+    if (arg == "--out" && hasValue)
+      out = argv[++i];
+    else if (arg == "--seed" && hasValue)
+      limits.seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (arg == "--plays" && hasValue)
+      limits.maxPlays = std::atoi(argv[++i]);
+    else if (arg == "--jobs" && hasValue)
+      jobs = std::atoi(argv[++i]);
+    else if (arg == "--game" && hasValue)
+      game = argv[++i];
     else if (arg == "all") {
       for (int w = 1; w <= 2; ++w)
         for (int l = 1; l <= 4; ++l) levels.push_back({false, w, l});

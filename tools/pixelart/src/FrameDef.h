@@ -10,9 +10,9 @@ namespace pixelart {
 // The content of one sheet cell. Numbers count from 1, left to right then top to bottom,
 // the way the map editor numbers tiles.
 struct FrameDef final {
-    int number = 0;
-    std::vector<Layer> layers;
-    SourceLocation where;
+  int number = 0;
+  std::vector<Layer> layers;
+  SourceLocation where;
 };
 
-} // namespace pixelart
+}  // namespace pixelart

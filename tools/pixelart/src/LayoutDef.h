@@ -10,9 +10,9 @@ namespace pixelart {
 
 // A reusable list of frames, so sheets that share a numbering (the four tile themes) say it once.
 struct LayoutDef final {
-    std::string name;
-    SourceLocation where;
-    std::vector<FrameDef> frames;
+  std::string name;
+  SourceLocation where;
+  std::vector<FrameDef> frames;
 };
 
-} // namespace pixelart
+}  // namespace pixelart

@@ -8,8 +8,8 @@ namespace pixelart {
 
 // A file the art sources produce, with its path relative to the assets folder.
 struct OutputFile final {
-    std::string path;
-    std::vector<std::uint8_t> bytes;
+  std::string path;
+  std::vector<std::uint8_t> bytes;
 };
 
-} // namespace pixelart
+}  // namespace pixelart

@@ -11,29 +11,29 @@ namespace pixelart {
 // whatever legend the sheet that uses it names. A picture may also be a mirror image of
 // another one, which is filled in once all sources are read.
 class Picture final {
-public:
-    Picture(std::string name, SourceLocation where, std::vector<std::string> rows);
-    static Picture MirrorOf(std::string name, SourceLocation where, std::string source);
+ public:
+  Picture(std::string name, SourceLocation where, std::vector<std::string> rows);
+  static Picture MirrorOf(std::string name, SourceLocation where, std::string source);
 
-    const std::string& Name() const { return name_; }
-    const SourceLocation& Where() const { return where_; }
-    const std::string& MirrorSource() const { return mirrorSource_; }
-    bool IsResolved() const { return !rows_.empty(); }
+  const std::string& Name() const { return name_; }
+  const SourceLocation& Where() const { return where_; }
+  const std::string& MirrorSource() const { return mirrorSource_; }
+  bool IsResolved() const { return !rows_.empty(); }
 
-    int Width() const { return rows_.empty() ? 0 : static_cast<int>(rows_.front().size()); }
-    int Height() const { return static_cast<int>(rows_.size()); }
-    char At(int x, int y) const { return rows_[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; }
-    const std::vector<std::string>& Rows() const { return rows_; }
+  int Width() const { return rows_.empty() ? 0 : static_cast<int>(rows_.front().size()); }
+  int Height() const { return static_cast<int>(rows_.size()); }
+  char At(int x, int y) const { return rows_[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; }
+  const std::vector<std::string>& Rows() const { return rows_; }
 
-    void ResolveMirror(const Picture& source);
+  void ResolveMirror(const Picture& source);
 
-private:
-    Picture() = default;
+ private:
+  Picture() = default;
 
-    std::string name_;
-    SourceLocation where_;
-    std::vector<std::string> rows_;
-    std::string mirrorSource_;
+  std::string name_;
+  SourceLocation where_;
+  std::vector<std::string> rows_;
+  std::string mirrorSource_;
 };
 
-} // namespace pixelart
+}  // namespace pixelart

@@ -11,8 +11,8 @@ namespace pixelart {
 // The up-to-date check uses it to tell "the pixels changed" from "only the compressed bytes
 // changed", which points at a different zlib rather than at stale art.
 class PngReader final {
-public:
-    static Canvas Decode(const std::vector<std::uint8_t>& bytes);
+ public:
+  static Canvas Decode(const std::vector<std::uint8_t>& bytes);
 };
 
-} // namespace pixelart
+}  // namespace pixelart

@@ -11,8 +11,8 @@ namespace pixelart {
 // text chunks, filter 0 on every row and a fixed deflate level, so equal pixels always give
 // equal bytes and regenerating the art never dirties the git tree.
 class PngWriter final {
-public:
-    static std::vector<std::uint8_t> Encode(const Canvas& canvas);
+ public:
+  static std::vector<std::uint8_t> Encode(const Canvas& canvas);
 };
 
-} // namespace pixelart
+}  // namespace pixelart

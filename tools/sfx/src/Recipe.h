@@ -21,19 +21,19 @@ struct Envelope {
 /// How a voice sounds, shared by loose voices and by every note of a track.
 struct Timbre {
   Wave wave = Wave::Square;
-  double duty = 0.5;          ///< square only: the high part of each period
+  double duty = 0.5;  ///< square only: the high part of each period
   double volume = 0.5;
   Envelope envelope;
   double vibratoCents = 0;
   double vibratoRate = 0;
-  double lowpass = 0;         ///< one-pole cut-off in Hz; 0 leaves the sound bright
+  double lowpass = 0;  ///< one-pole cut-off in Hz; 0 leaves the sound bright
 };
 
 struct Voice {
   Timbre timbre;
-  double start = 0;           ///< seconds from the clip's start
+  double start = 0;  ///< seconds from the clip's start
   double duration = 0;
-  double pitchFrom = 440;     ///< Hz; for noise, new random values per second
+  double pitchFrom = 440;  ///< Hz; for noise, new random values per second
   double pitchTo = 440;
   bool exponentialSweep = true;
   std::vector<double> arpeggio;  ///< semitone offsets cycled while the voice sounds
@@ -42,15 +42,15 @@ struct Voice {
 };
 
 struct Note {
-  int midi = -1;   ///< -1 is a rest
+  int midi = -1;  ///< -1 is a rest
   int steps = 1;
 };
 
 struct Track {
   std::string name;
   Timbre timbre;
-  double gate = 0.9;      ///< part of each note's length that sounds before its release
-  double sweep = 0;       ///< semitones every note slides over its length (a drum's drop)
+  double gate = 0.9;  ///< part of each note's length that sounds before its release
+  double sweep = 0;   ///< semitones every note slides over its length (a drum's drop)
   std::vector<Note> notes;
   int line = 0;
 };
@@ -58,9 +58,9 @@ struct Track {
 struct Recipe {
   std::string name;
   double gain = 1;
-  double tempo = 120;     ///< beats per minute; a track step is a quarter beat
-  double length = 0;      ///< seconds; 0: as long as the longest voice or track
-  bool loop = false;      ///< sound past the end wraps to the start, so the clip loops seamlessly
+  double tempo = 120;  ///< beats per minute; a track step is a quarter beat
+  double length = 0;   ///< seconds; 0: as long as the longest voice or track
+  bool loop = false;   ///< sound past the end wraps to the start, so the clip loops seamlessly
   uint32_t seed = 1;
   std::vector<Voice> voices;
   std::vector<Track> tracks;

@@ -140,7 +140,8 @@ void ParseNotes(const LineReader& r, Track& track) {
 void ParsePitch(const LineReader& r, Voice& v) {
   v.pitchFrom = v.pitchTo = r.Number(1, 1, kSampleRate);
   if (r.Count() == 1) return;
-  if (r.Count() < 3 || r.Count() > 4 || r.Word(2) != "->") r.Fail("'pitch' is 'pitch HZ' or 'pitch HZ -> HZ [lin|exp]'");
+  if (r.Count() < 3 || r.Count() > 4 || r.Word(2) != "->")
+    r.Fail("'pitch' is 'pitch HZ' or 'pitch HZ -> HZ [lin|exp]'");
   v.pitchTo = r.Number(3, 1, kSampleRate);
   if (r.Count() == 4) {
     if (r.Word(4) != "lin" && r.Word(4) != "exp") r.Fail("a sweep is 'lin' or 'exp', not '" + r.Word(4) + "'");
@@ -162,7 +163,8 @@ void CheckVoice(const std::string& name, const Voice& v, bool hasDuration) {
   if (!hasDuration) fail("has no 'dur'");
   const bool tone = v.timbre.wave != Wave::Noise;
   if (tone && (v.pitchFrom >= kNyquist || v.pitchTo >= kNyquist))
-    fail("has a pitch at or above " + std::to_string(static_cast<int>(kNyquist)) + " Hz, which cannot be heard as a tone");
+    fail("has a pitch at or above " + std::to_string(static_cast<int>(kNyquist)) +
+         " Hz, which cannot be heard as a tone");
 }
 
 }  // namespace
@@ -280,7 +282,8 @@ Recipe RecipeParser::Parse(std::string_view text, const std::string& name) {
     }
   }
   closeVoice();
-  if (recipe.voices.empty() && recipe.tracks.empty()) throw RecipeError(name + ".sfx: no voice and no track: nothing to play");
+  if (recipe.voices.empty() && recipe.tracks.empty())
+    throw RecipeError(name + ".sfx: no voice and no track: nothing to play");
   return recipe;
 }
 

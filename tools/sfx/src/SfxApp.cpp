@@ -111,8 +111,8 @@ int Info(const std::vector<std::string>& files, std::ostream& out, std::ostream&
     int peak = 0;
     for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     out << std::left << std::setw(16) << recipe.name << std::right << std::fixed << std::setprecision(3)
-        << static_cast<double>(samples.size()) / kSampleRate << " s  peak " << std::setprecision(2)
-        << peak / 32768.0 << (recipe.loop ? "  loop" : "") << "\n";
+        << static_cast<double>(samples.size()) / kSampleRate << " s  peak " << std::setprecision(2) << peak / 32768.0
+        << (recipe.loop ? "  loop" : "") << "\n";
     if (clipped > 0) err << "warning: " << recipe.name << ": " << clipped << " samples clamped\n";
   }
   return 0;
@@ -128,7 +128,8 @@ int SfxApp::Run(const std::vector<std::string>& args, std::ostream& out, std::os
       return 0;
     }
     if (command == "build" && args.size() == 3) return Build(args[1], args[2], out, err);
-    if (command == "check" && args.size() == 5 && args[3] == "--fresh") return Check(args[1], args[2], args[4], out, err);
+    if (command == "check" && args.size() == 5 && args[3] == "--fresh")
+      return Check(args[1], args[2], args[4], out, err);
     if (command == "info" && args.size() >= 2) return Info({args.begin() + 1, args.end()}, out, err);
     err << kUsage;
     return 2;

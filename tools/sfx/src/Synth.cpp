@@ -30,9 +30,12 @@ class Noise final {
 
 double EnvelopeAt(const Envelope& e, double t, double duration) {
   double level;
-  if (t < e.attack) level = t / e.attack;
-  else if (t < e.attack + e.decay) level = 1.0 - (1.0 - e.sustain) * (t - e.attack) / e.decay;
-  else level = e.sustain;
+  if (t < e.attack)
+    level = t / e.attack;
+  else if (t < e.attack + e.decay)
+    level = 1.0 - (1.0 - e.sustain) * (t - e.attack) / e.decay;
+  else
+    level = e.sustain;
   const double releaseStart = duration - e.release;
   if (e.release > 0 && t > releaseStart) level *= std::max(0.0, (duration - t) / e.release);
   return level;
@@ -118,7 +121,10 @@ std::vector<int16_t> Synth::Render(const Recipe& recipe, int* clipped) {
     if (recipe.loop && longestTrack >= 0 && steps != longestTrack)
       throw RecipeError(where + "the loop's tracks differ in length: '" + longestName + "' has " +
                         std::to_string(longestTrack) + " steps, '" + t.name + "' has " + std::to_string(steps));
-    if (steps > longestTrack) { longestTrack = steps; longestName = t.name; }
+    if (steps > longestTrack) {
+      longestTrack = steps;
+      longestName = t.name;
+    }
   }
 
   double end = 0;
@@ -129,7 +135,8 @@ std::vector<int16_t> Synth::Render(const Recipe& recipe, int* clipped) {
     for (const Voice& v : recipe.voices)
       if (ToSamples(v.start + v.duration) > ToSamples(length))
         throw RecipeError(where + "the voice of line " + std::to_string(v.line) + " ends at " +
-                          std::to_string(v.start + v.duration) + " s, past the length " + std::to_string(length) + " s");
+                          std::to_string(v.start + v.duration) + " s, past the length " + std::to_string(length) +
+                          " s");
   }
   const long size = ToSamples(length);
   if (size <= 0) throw RecipeError(where + "the clip has no length");

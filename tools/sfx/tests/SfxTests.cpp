@@ -42,7 +42,10 @@ int RisingEdges(const std::vector<int16_t>& s, size_t from, size_t to) {
 }
 
 void BadRecipesNameLineAndFault() {
-  struct Case { const char* text; const char* expected; };
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
   const Case cases[] = {
       {"voice\n wave sine\n dur 1\n", "t.sfx:2: unknown wave 'sine'"},
       {"voice\n dur 1\n colour red\n", "t.sfx:3: unknown setting 'colour' in a voice"},
@@ -66,7 +69,8 @@ void BadRecipesNameLineAndFault() {
   };
   for (const Case& c : cases) {
     const std::string got = ErrorOf(c.text);
-    Expect(got.find(c.expected) != std::string::npos, "recipe\n" + std::string(c.text) + "gave '" + got + "', wanted '" + c.expected + "'");
+    Expect(got.find(c.expected) != std::string::npos,
+           "recipe\n" + std::string(c.text) + "gave '" + got + "', wanted '" + c.expected + "'");
   }
 }
 
@@ -102,7 +106,8 @@ void LoopWrapsItsTailToTheStart() {
 }
 
 void RendersAreDeterministicWavFiles() {
-  const std::string text = "seed 7\nvoice\n wave noise\n pitch 9000 -> 500\n dur 0.2\nvoice\n at 0.05\n dur 0.1\n arp 0 4 7 every 0.02\n";
+  const std::string text =
+      "seed 7\nvoice\n wave noise\n pitch 9000 -> 500\n dur 0.2\nvoice\n at 0.05\n dur 0.1\n arp 0 4 7 every 0.02\n";
   const std::string a = WavFile::Encode(RenderText(text), kSampleRate);
   const std::string b = WavFile::Encode(RenderText(text), kSampleRate);
   Expect(a == b, "two renders of one recipe are the same bytes");
