@@ -42,10 +42,10 @@ struct Object {
   uint32_t gid = 0;                         ///< tile of a tile object, flip bits cleared; 0 for other objects
 
   /// The value of the first property called `name`, or nullptr.
-  const std::string* Property(std::string_view name) const;
+  const std::string* Property(std::string_view key) const;
   /// The whole property (with its kind), or null.
-  const tiled::Property* FindProperty(std::string_view name) const;
-  bool HasProperty(std::string_view name) const { return Property(name) != nullptr; }
+  const tiled::Property* FindProperty(std::string_view key) const;
+  bool HasProperty(std::string_view key) const { return Property(key) != nullptr; }
 };
 
 struct Layer {

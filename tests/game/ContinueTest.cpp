@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         Decision{"ClassicLastLifeNoVideo", kModeClassic, 0, 0, 1, false, false, true, false, false, false},
         Decision{"ClassicLivesLeft", kModeClassic, 0, 0, 2, true, false, true, false, false, false},
         Decision{"ClassicVideoAlreadyUsed", kModeClassic, 0, 0, 1, true, false, false, false, false, false}),
-    [](const testing::TestParamInfo<Decision>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Decision>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------- paying
 
@@ -208,7 +208,7 @@ TEST_P(OfferTimeout, CountsFiveToOneThenShowsGameOver) {
 
 INSTANTIATE_TEST_SUITE_P(Continue, OfferTimeout,
                          testing::Values(Timeout{"Classic", kModeClassic, false}, Timeout{"Troll", kModeTroll, true}),
-                         [](const testing::TestParamInfo<Timeout>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Timeout>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------- videos
 

@@ -145,7 +145,7 @@ TEST_F(AutoRemoveTest, AnObjectFromNoPoolIsDestroyed) {
   handMade.AddComponent<AutoRemove>().DelayTime = 0.2f;
   bool destroyed = false;
   struct Watch final : eng::Component {
-    explicit Watch(bool& flag) : Component(eng::kHookNone), flag(flag) {}
+    explicit Watch(bool& destroyedFlag) : Component(eng::kHookNone), flag(destroyedFlag) {}
     void OnDestroy() override { flag = true; }
     bool& flag;
   };
