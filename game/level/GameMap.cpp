@@ -21,6 +21,7 @@
 #include "game/items/BasicItem.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
+#include "game/level/MapCells.h"
 #include "game/level/Pipe.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
@@ -39,26 +40,6 @@ bool ContainsAny(const std::string& s, std::initializer_list<const char*> parts)
   for (const char* p : parts)
     if (Contains(s, p)) return true;
   return false;
-}
-// Item numbers with a template of their own; every other number is a plain block.
-struct ItemTemplate {
-  int number;
-  std::string GameMap::*field;
-};
-const ItemTemplate kItemTemplates[] = {
-    {7, &GameMap::CoinBox},       {17, &GameMap::CoinBoxHidden},     {24, &GameMap::Loxo},
-    {26, &GameMap::CoinPrefabs},  {32, &GameMap::BarUpDown},         {33, &GameMap::Gun},
-    {34, &GameMap::FireUpDown},   {36, &GameMap::HiddenCoinBox},     {37, &GameMap::MushroomLiveHiddenNormalBox},
-    {38, &GameMap::MushroomBox},  {40, &GameMap::StarBox},           {41, &GameMap::LimitMonster},
-    {42, &GameMap::LimitMonster}, {43, &GameMap::BayChong},          {46, &GameMap::MushroomLiveHiddenBox},
-    {48, &GameMap::GunBullet2},   {50, &GameMap::MushroomHiddenBox}, {58, &GameMap::FireRotate},
-};
-// Numbers that place nothing: the empty marker (29).
-bool IsSpecialItem(int n) { return n == 29; }
-const ItemTemplate* FindItemTemplate(int n) {
-  for (const auto& t : kItemTemplates)
-    if (t.number == n) return &t;
-  return nullptr;
 }
 }  // namespace
 
@@ -399,7 +380,7 @@ void GameMap::PlaceBottomZone() {
   if (auto* box = BottomZone->gameObject().GetComponent<eng::BoxCollider2D>()) box->SetSize({width, 1.f});
 }
 
-eng::GameObject* GameMap::SpawnUnderRoot(const std::string& templateName, eng::Vec3 localPosition) {
+eng::GameObject* GameMap::SpawnUnderRoot(std::string_view templateName, eng::Vec3 localPosition) {
   eng::ObjectPool& pool = Pool();
   if (!pool.Registry().Find(templateName)) return nullptr;
   return &pool.Spawn(templateName, GameMapTransform, localPosition, false);
@@ -407,14 +388,15 @@ eng::GameObject* GameMap::SpawnUnderRoot(const std::string& templateName, eng::V
 
 void GameMap::CreateMap(const std::vector<int32_t>& map, bool isBg) {
   eng::ObjectPool& pool = Pool();
-  if (!pool.Registry().Find(TilePrefab)) return;
+  if (!pool.Registry().Find(Templates::TilePrefab)) return;
   const size_t count = static_cast<size_t>(Width) * static_cast<size_t>(Height);
   for (size_t i = 0; i < count && i < map.size(); ++i) {
     const int g = map[i];
     if (g == 0) continue;
     const int r = static_cast<int>(i / static_cast<size_t>(Width)),
               c = static_cast<int>(i % static_cast<size_t>(Width));
-    eng::GameObject& tile = pool.Spawn(TilePrefab, GameMapTransform, {c * _size, -r * _size, isBg ? 1.f : 0.f}, false);
+    eng::GameObject& tile =
+        pool.Spawn(Templates::TilePrefab, GameMapTransform, {c * _size, -r * _size, isBg ? 1.f : 0.f}, false);
     if (auto* sr = tile.GetComponent<eng::SpriteRenderer>())
       sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(g - 1)]);
   }
@@ -424,14 +406,16 @@ void GameMap::CreateCollider(const eng::tiled::Layer& layer) {
   std::vector<eng::Vec2> points;
   for (const auto& object : layer.objects) {
     if (!object.hasPolygon) continue;
-    eng::GameObject* go = SpawnUnderRoot(ColliderPrefab, {static_cast<float>(object.x / 100.0) - 0.28f,
-                                                          0.28f - static_cast<float>(object.y / 100.0), 0});
+    constexpr float half = static_cast<float>(kClassicHalfTile);
+    eng::GameObject* go =
+        SpawnUnderRoot(Templates::ColliderPrefab, {static_cast<float>(object.x / kPixelsPerUnit) - half,
+                                                   half - static_cast<float>(object.y / kPixelsPerUnit), 0});
     if (!go) return;
     go->SetName("polygon");
     go->SetLayer(Layers::Ground);
     go->SetTag(std::string(Tags::Ground));
     points.clear();
-    for (const auto& p : object.polygon) points.push_back({p.x / 100.f, -p.y / 100.f});
+    for (const auto& p : object.polygon) points.push_back({p.x / kPixelsPerUnit, -p.y / kPixelsPerUnit});
     if (auto* poly = go->GetComponent<eng::PolygonCollider2D>()) poly->SetPoints(points);
   }
 }
@@ -445,55 +429,58 @@ void GameMap::CreateItem(const std::vector<int32_t>& itemdata) {
     const int r = static_cast<int>(i / static_cast<size_t>(Width)),
               c = static_cast<int>(i % static_cast<size_t>(Width));
     const eng::Vec3 p{c * _size, -r * _size, 0};
-    if (n == 45) {
-      _playerInitPosition = {p.x, p.y};
+    const ItemCell* cell = FindItemCell(n);
+    if (!cell) {
+      PlaceBlock(i, n, p);
       continue;
     }
-    if (n == 31 || n == 62) {
-      PlaceSceneExit(n, i, n == 31 ? eng::Vec3{p.x, p.y - 0.84f, 0} : p);
-      continue;
-    }
-    if (IsSpecialItem(n)) continue;
-    if (const ItemTemplate* t = FindItemTemplate(n)) {
-      const std::string& name = this->*(t->field);
-      if (!pool.Registry().Find(name)) {
-        SkipCell("Item", i, n, "has no template in this game yet");
-        continue;
+    const eng::Vec3 at = cell->below != 0 ? eng::Vec3{p.x, p.y - cell->below, p.z} : p;
+    switch (cell->build) {
+      case ItemBuild::Nothing: break;
+      case ItemBuild::HeroStart: _playerInitPosition = {p.x, p.y}; break;
+      case ItemBuild::FinishPole:
+      case ItemBuild::Key: PlaceSceneExit(*cell, i, at); break;
+      case ItemBuild::Template: {
+        if (!pool.Registry().Find(cell->templateName)) {
+          SkipCell("Item", i, n, "has no template in this game yet");
+          break;
+        }
+        eng::GameObject& go = pool.Spawn(cell->templateName, nullptr, at, true);
+        if (auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
+          if (cell->look == BoxLook::Question)
+            sr->SetSprite(ImgWhatBox);
+          else if (cell->look == BoxLook::Brick)
+            sr->SetSprite(ImgBoxNormal);
+        }
+        if (auto* item = go.GetComponent<BasicItem>()) item->InitBox();
+        go.transform().SetParent(GameMapTransform, true);
+        break;
       }
-      // A gun bullet (48) belongs outside the map root, leaving by its own logic; until the guns
-      // bring that logic, it stays under the root so the level reset collects it.
-      const eng::Vec3 at = n == 34 ? eng::Vec3{p.x, p.y - 1.8f, p.z} : p;  // the leaping fire starts below
-      eng::GameObject& go = pool.Spawn(name, nullptr, at, true);
-      if (auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
-        if (n == 7 || n == 38)
-          sr->SetSprite(ImgWhatBox);
-        else if (n == 36 || n == 37 || n == 40 || n == 50)
-          sr->SetSprite(ImgBoxNormal);
-      }
-      if (auto* item = go.GetComponent<BasicItem>()) item->InitBox();
-      go.transform().SetParent(GameMapTransform, true);
-      continue;
     }
-    if (!ImgTiles || n > ImgTiles->Count()) {
-      SkipCell("Item", i, n, "is beyond the tile sheet");
-      continue;
-    }
-    eng::GameObject* block = SpawnUnderRoot(BlockPrefabs, p);
-    if (!block) continue;
-    if (auto* sr = block->GetComponent<eng::SpriteRenderer>())
-      sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(n - 1)]);
-    block->SetName(std::to_string(n));
-    if (auto* item = block->GetComponent<BasicItem>()) item->InitBox();
   }
 }
 
-void GameMap::PlaceSceneExit(int n, size_t index, eng::Vec3 position) {
+void GameMap::PlaceBlock(size_t index, int n, eng::Vec3 p) {
+  if (!ImgTiles || n > ImgTiles->Count()) {
+    SkipCell("Item", index, n, "is beyond the tile sheet");
+    return;
+  }
+  eng::GameObject* block = SpawnUnderRoot(Templates::BlockPrefabs, p);
+  if (!block) return;
+  if (auto* sr = block->GetComponent<eng::SpriteRenderer>())
+    sr->SetSprite(&ImgTiles->sprites[static_cast<size_t>(n - 1)]);
+  block->SetName(std::to_string(n));
+  if (auto* item = block->GetComponent<BasicItem>()) item->InitBox();
+}
+
+void GameMap::PlaceSceneExit(const ItemCell& cell, size_t index, eng::Vec3 position) {
   // Not pooled and not under the map root: the scene's one pole and one key, moved here. The
   // map root sits at the origin, so the cell's position is its world position.
-  eng::Component* exit = n == 31 ? static_cast<eng::Component*>(Finish::Instance) : GameKey::Instance;
+  const bool pole = cell.build == ItemBuild::FinishPole;
+  eng::Component* exit = pole ? static_cast<eng::Component*>(Finish::Instance) : GameKey::Instance;
   if (!exit) {
-    SkipCell("Item", index, n,
-             n == 31 ? "needs the scene's finish pole, which is missing" : "needs the scene's key, which is missing");
+    SkipCell("Item", index, cell.number,
+             pole ? "needs the scene's finish pole, which is missing" : "needs the scene's key, which is missing");
     return;
   }
   exit->transform().SetPosition(position);
@@ -507,8 +494,8 @@ void GameMap::SkipCell(const char* layer, size_t index, int number, const char* 
 
 void GameMap::CreateHitGroundEffect(float x, float y) {
   eng::ObjectPool& pool = Pool();
-  if (!pool.Registry().Find(HitGroundEffect) || !PlayerController::Instance) return;
-  eng::GameObject& fx = pool.Spawn(HitGroundEffect, nullptr, {x, y, 0}, true);
+  if (!pool.Registry().Find(Templates::HitGroundEffect) || !PlayerController::Instance) return;
+  eng::GameObject& fx = pool.Spawn(Templates::HitGroundEffect, nullptr, {x, y, 0}, true);
   fx.transform().SetParent(PlayerController::Instance->PlayerTransform, true);
 }
 

@@ -19,6 +19,8 @@ struct Map;
 namespace lumbro {
 
 class Pipe;
+struct ItemCell;
+struct MonsterCell;
 
 class GameMap final : public eng::Component {
  public:
@@ -29,22 +31,6 @@ class GameMap final : public eng::Component {
   uint32_t GroundMask = 0;
   eng::Transform* GameMapTransform = nullptr;  ///< the map root (this component's node)
   int Width = 0, Height = 0;
-
-  // Templates, by the names they are registered under in "Prefabs".
-  std::string TilePrefab = "TilePrefab", ColliderPrefab = "ColliderPrefab",
-              TileBoxColliderPrefab = "TileBoxColliderPrefab", BlockPrefabs = "BlockPrefabs",
-              CoinPrefabs = "CoinPrefabs", CoinBonus = "CoinBonus", CoinBox = "CoinBox", StarBox = "StarBox",
-              Star = "Star", HiddenCoinBox = "HiddenCoinBox", ScoreText = "ScoreText", BarUpDown = "BarUpDown",
-              PipeTemplate = "Pipe", HuongDan = "HuongDan", Loxo = "Loxo", FireUpDown = "FireUpDown",
-              BayChong = "BayChong", Gun = "Gun", GunBullet2 = "GunBullet2", HitGroundEffect = "HitGroundEffect",
-              HitCoinEffect = "HitCoinEffect", HitMushroomEffect = "HitMushroomEffect",
-              CoinEffectFollowPlayer = "CoinEffectFollowPlayer", BrickBreakEffect = "BrickBreakEffect",
-              PlayerBulletKillMonsterEffect = "PlayerBulletKillMonsterEffect", MushroomBox = "MushroomBox",
-              MushroomLiveHiddenBox = "MushroomLiveHiddenBox",
-              MushroomLiveHiddenNormalBox = "MushroomLiveHiddenNormalBox", MushroomHiddenBox = "MushroomHiddenBox",
-              Mushroom = "Mushroom", MushroomLive = "MushroomLive", FireItem = "FireItem",
-              CoinBoxHidden = "CoinBoxHidden", SpawnFish = "SpawnFish", LimitMonster = "LimitMonster",
-              FireRotate = "FireRotate";
 
   const eng::Sprite* ImgBoxActived = nullptr;   ///< used box (sheet sprite 5)
   const eng::Sprite* ImgBoxNormal = nullptr;    ///< brick or inactive box (sprite 4)
@@ -140,10 +126,14 @@ class GameMap final : public eng::Component {
   void PlaceBottomZone();
   /// One warning for an object-layer cell that cannot be built; the rest of the level is.
   void SkipCell(const char* layer, size_t index, int number, const char* why) const;
-  /// Shows and moves the finish pole (31) or the key (62) for an "Item" cell.
-  void PlaceSceneExit(int n, size_t index, eng::Vec3 position);
+  /// Shows and moves the scene's finish pole or key for an "Item" cell.
+  /// A plain block of the "Item" layer: tile n of the sheet, named by its number.
+  void PlaceBlock(size_t index, int n, eng::Vec3 p);
+  /// A "Monster" cell with a row of its own: a walker, the boss, or a kind still to come.
+  void PlaceMonster(const MonsterCell& cell, size_t index, eng::Vec3 p);
+  void PlaceSceneExit(const ItemCell& cell, size_t index, eng::Vec3 position);
   std::string m_currentFile;
-  eng::GameObject* SpawnUnderRoot(const std::string& templateName, eng::Vec3 localPosition);
+  eng::GameObject* SpawnUnderRoot(std::string_view templateName, eng::Vec3 localPosition);
   eng::ObjectPool& Pool();
   int tiledMap = 0;
   int background = 0;

@@ -17,6 +17,7 @@
 #include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
 #include "game/level/Pipe.h"
+#include "game/level/TemplateNames.h"
 #include "game/level/TutorialBox.h"
 
 namespace lumbro {
@@ -49,12 +50,13 @@ bool ToInt(std::string_view text, int& out) {
 // Box objects are placed by their top left corner in map pixels; the map root's origin is the
 // centre of the first tile, hence the half-tile offsets.
 eng::Vec3 BoxCentre(const eng::tiled::Object& o) {
-  return {static_cast<float>(o.x / 100.0 - 0.28 + o.width / 200.0),
-          static_cast<float>(0.28 - o.y / 100.0 - o.height / 200.0), 0};
+  constexpr double ppu = kPixelsPerUnit;
+  return {static_cast<float>(o.x / ppu - kClassicHalfTile + o.width / (2 * ppu)),
+          static_cast<float>(kClassicHalfTile - o.y / ppu - o.height / (2 * ppu)), 0};
 }
 
 eng::Vec2 BoxSize(const eng::tiled::Object& o) {
-  return {static_cast<float>(o.width / 100.0), static_cast<float>(o.height / 100.0)};
+  return {static_cast<float>(o.width / double(kPixelsPerUnit)), static_cast<float>(o.height / double(kPixelsPerUnit))};
 }
 
 // The start of the one message for a map object that is not built; the rest of the layer is.
@@ -72,8 +74,9 @@ void GameMap::CreatePipe(const eng::tiled::Layer& layer) {
     eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "' is a tile layer, not an object layer; no pipes");
     return;
   }
-  if (!layer.objects.empty() && !pool.Registry().Find(PipeTemplate)) {
-    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + PipeTemplate + "\" template; no pipes");
+  if (!layer.objects.empty() && !pool.Registry().Find(Templates::Pipe)) {
+    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + std::string(Templates::Pipe) +
+                      "\" template; no pipes");
     return;
   }
   for (size_t i = 0; i < layer.objects.size(); ++i) {
@@ -105,12 +108,12 @@ void GameMap::CreatePipe(const eng::tiled::Layer& layer) {
       continue;
     }
 
-    eng::GameObject& go = pool.Spawn(PipeTemplate, GameMapTransform, BoxCentre(object), false);
+    eng::GameObject& go = pool.Spawn(Templates::Pipe, GameMapTransform, BoxCentre(object), false);
     go.SetTag(std::string(Tags::Pipe));
     if (auto* box = go.GetComponent<eng::BoxCollider2D>()) box->SetSize(BoxSize(object));
     Pipe* pipe = go.GetComponent<Pipe>();
     if (!pipe) {
-      eng::Log::Error(where + "the \"" + PipeTemplate + "\" template has no Pipe component; skipped");
+      eng::Log::Error(where + "the \"" + std::string(Templates::Pipe) + "\" template has no Pipe component; skipped");
       pool.Recycle(go);
       continue;
     }
@@ -143,8 +146,9 @@ void GameMap::CreatePipe(const eng::tiled::Layer& layer) {
 
 void GameMap::CreateHuongDan(const eng::tiled::Layer& layer) {
   eng::ObjectPool& pool = Pool();
-  if (!layer.objects.empty() && !pool.Registry().Find(HuongDan)) {
-    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + HuongDan + "\" template; no signs");
+  if (!layer.objects.empty() && !pool.Registry().Find(Templates::HuongDan)) {
+    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + std::string(Templates::HuongDan) +
+                      "\" template; no signs");
     return;
   }
   for (size_t i = 0; i < layer.objects.size(); ++i) {
@@ -160,12 +164,12 @@ void GameMap::CreateHuongDan(const eng::tiled::Layer& layer) {
       eng::Log::Warning(where + "a tutorial sign must be a box with a width and a height; skipped");
       continue;
     }
-    eng::GameObject& go = pool.Spawn(HuongDan, GameMapTransform, BoxCentre(object), false);
+    eng::GameObject& go = pool.Spawn(Templates::HuongDan, GameMapTransform, BoxCentre(object), false);
     if (auto* box = go.GetComponent<eng::BoxCollider2D>()) box->SetSize(BoxSize(object));
     if (auto* sign = go.GetComponent<TutorialBox>())
       sign->Content = *content;
     else
-      eng::Log::Error(where + "the \"" + HuongDan + "\" template has no TutorialBox component");
+      eng::Log::Error(where + "the \"" + std::string(Templates::HuongDan) + "\" template has no TutorialBox component");
   }
 }
 
