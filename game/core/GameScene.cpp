@@ -13,6 +13,7 @@
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/TienProtect.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/level/LevelExits.h"
 #include "game/play/ActiveZone.h"
@@ -150,6 +151,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.map = &mapRoot.AddComponent<GameMap>();
   w.map->GroundMask = Layers::Bit(Layers::Ground) | Layers::Bit(Layers::Box);
   w.map->MonsterGroundMask = w.map->GroundMask | Layers::Bit(Layers::Limit);
+  mapRoot.AddComponent<EffectSpawner>(mapRoot.transform());
 
   w.bottomZone = &BuildBottomZone(scene);
   w.map->BottomZone = &w.bottomZone->transform();

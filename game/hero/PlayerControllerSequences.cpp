@@ -11,6 +11,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameEvents.h"
 #include "game/hero/PlayerController.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
@@ -207,7 +208,7 @@ void PlayerController::PlayerHitFinish(eng::Collider2D& finish) {
   const float height = box ? box->GetBounds().size.y : 0.f;
   const int points = FinishPoints(height > 0 ? (hero.y - foot.y) / height : 0.f);
   if (mc) mc->AddScore(points);
-  if (GameMap::Instance) GameMap::Instance->CreateScoreText(hero.x, hero.y, std::to_string(points));
+  if (EffectSpawner::Instance) EffectSpawner::Instance->CreateScoreText(hero.x, hero.y, std::to_string(points));
 
   IsPlaying = false;
   PlayerTransform->SetPosition({finish.transform().Position().x - kPoleSide, hero.y, hero.z});

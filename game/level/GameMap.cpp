@@ -492,11 +492,4 @@ void GameMap::SkipCell(const char* layer, size_t index, int number, const char* 
                     std::to_string(number) + " " + why + "; skipped");
 }
 
-void GameMap::CreateHitGroundEffect(float x, float y) {
-  eng::ObjectPool& pool = Pool();
-  if (!pool.Registry().Find(Templates::HitGroundEffect) || !PlayerController::Instance) return;
-  eng::GameObject& fx = pool.Spawn(Templates::HitGroundEffect, nullptr, {x, y, 0}, true);
-  fx.transform().SetParent(PlayerController::Instance->PlayerTransform, true);
-}
-
 }  // namespace lumbro

@@ -81,24 +81,6 @@ class GameMap final : public eng::Component {
   void CreateItem(const std::vector<int32_t>& itemdata);
   void CreateMonsters(const std::vector<int32_t>& monsterData);
 
-  // Effect spawners used while a level is played.
-  void CreateHitGroundEffect(float x, float y);
-  // ---- item and effect spawners (game/level/GameMapSpawners.cpp) ----
-  void CreateHitCoinEffect(float x, float y);
-  /// x and y are not used: the effect sits on parent.
-  void CreateCoinEffectFollowPlayer(float x, float y, eng::Transform* parent);
-  void CreateCoinBonus(float x, float y);
-  void CreateScoreText(float x, float y, const std::string& score);
-  void CreateMushroom(float x, float y);
-  void CreateFireItem(float x, float y);
-  void CreateMushroomLive(float x, float y);
-  void CreateStar(float x, float y);
-  void CreateBrickBreakEffect(float x, float y);
-  /// On the hero, a little above his origin.
-  void CreateHitMushroomEffect();
-  void CreatePlayerBulletKillMonsterEffect(float x, float y);
-  // ---- end of item and effect spawners ----
-
   // ---- pipes and tutorial signs (game/level/GameMapPipes.cpp) ----
   /// The pipes of a "Chui ong" layer; refills PipesIn and PipesOut.
   void CreatePipe(const eng::tiled::Layer& layer);
