@@ -16,6 +16,7 @@
 #include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/level/LevelExits.h"
+#include "game/level/LevelProgress.h"
 #include "game/play/ActiveZone.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
@@ -152,6 +153,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.map->GroundMask = Layers::Bit(Layers::Ground) | Layers::Bit(Layers::Box);
   w.map->MonsterGroundMask = w.map->GroundMask | Layers::Bit(Layers::Limit);
   mapRoot.AddComponent<EffectSpawner>(mapRoot.transform());
+  mapRoot.AddComponent<LevelProgress>(*w.map);
 
   w.bottomZone = &BuildBottomZone(scene);
   w.map->BottomZone = &w.bottomZone->transform();

@@ -21,6 +21,7 @@
 #include "game/items/BasicItem.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
+#include "game/level/LevelProgress.h"
 #include "game/level/MapCells.h"
 #include "game/level/Pipe.h"
 #include "game/play/BackgroundController.h"
@@ -59,13 +60,7 @@ eng::ObjectPool& GameMap::Pool() { return eng::ObjectPool::In(scene()); }
 // ---------------------------------------------------------------- modes
 
 void GameMap::Play() {
-  if (IsHoanTat) {
-    IsHoanTat = false;
-    // The series is over: the mode page takes over.
-    eng::Log::Info("series finished");
-    if (PageManager::Instance) PageManager::Instance->ShowPage("ModePage", false);
-    return;
-  }
+  if (LevelProgress::Instance && LevelProgress::Instance->LeaveFinishedSeries()) return;
   scene().time().timeScale = 1;
   PlayerController* hero = PlayerController::Instance;
   switch (Mode) {
@@ -86,28 +81,7 @@ void GameMap::Play() {
 }
 
 void GameMap::NextLevel() {
-  Level += 1;
-  switch (Mode) {
-    case kModeOther:
-      SelectOtherLevel::UpdateMaxLevelPlayed(Level);
-      if (Level >= 81) IsHoanTat = true;
-      break;
-    case kModeTroll:
-      SelectTrollLevel::UpdateMaxLevelPlayed(Level);
-      if (Level >= NumOfTrollMap) IsHoanTat = true;
-      break;
-    case kModeClassic:
-      if (Level > 4) {
-        Level = 1;
-        Map += 1;
-        if (Map > 8) {
-          IsHoanTat = true;
-          Map = 1;
-        }
-      }
-      break;
-    default: break;
-  }
+  if (LevelProgress::Instance) LevelProgress::Instance->NextLevel();
 }
 
 void GameMap::SelectSheet(int sheet) {

@@ -45,7 +45,6 @@ class GameMap final : public eng::Component {
   int Map = 0;
   int Level = 0;
   int Mode = 0;
-  int NumOfTrollMap = 6;
   bool IsHoanTat = false;
   /// Where the hero comes out of the current other map's pipes: an enter pipe leads to the fall
   /// pipe, an exit pipe to the spawn pipe (set by that map's builder).
@@ -59,7 +58,10 @@ class GameMap final : public eng::Component {
   /// The last load failed (missing or broken map); its one-line reason.
   std::string LastLoadError;
 
+  /// Starts (or restarts) the current level of the current mode; after a finished series, the
+  /// mode page instead.
   void Play();
+  /// After a completed level: the next one, or the end of the series (LevelProgress).
   void NextLevel();
   void LoadMap1(int map, int level);
   void LoadTrollMap();
