@@ -13,6 +13,7 @@
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/TienProtect.h"
+#include "game/level/ClassicLoader.h"
 #include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/level/LevelExits.h"
@@ -154,6 +155,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.map->MonsterGroundMask = w.map->GroundMask | Layers::Bit(Layers::Limit);
   mapRoot.AddComponent<EffectSpawner>(mapRoot.transform());
   mapRoot.AddComponent<LevelProgress>(*w.map);
+  w.classic = &mapRoot.AddComponent<ClassicLoader>(*w.map);
 
   w.bottomZone = &BuildBottomZone(scene);
   w.map->BottomZone = &w.bottomZone->transform();

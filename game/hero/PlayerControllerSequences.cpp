@@ -11,6 +11,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameEvents.h"
 #include "game/hero/PlayerController.h"
+#include "game/level/ClassicLoader.h"
 #include "game/level/EffectSpawner.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
@@ -103,7 +104,8 @@ void EndSlip(PlayerController& hero) {
     ComeOutInThisMap(hero, *map);
     return;
   }
-  if (hero.PipeCollider && map->LoadMap2(hero.PipeCollider->Map)) {
+  ClassicLoader* loader = ClassicLoader::Instance;
+  if (hero.PipeCollider && loader && loader->LoadMap2(hero.PipeCollider->Map)) {
     GameEvents::Raise("pipe");
     return;
   }
@@ -113,11 +115,11 @@ void EndSlip(PlayerController& hero) {
 // The map behind a classic entry pipe is checked before the hero goes down it, once per placement.
 bool TargetPlayable(Pipe& pipe) {
   if (pipe.TargetRefused) return false;
-  GameMap* map = GameMap::Instance;
-  if (!map) return false;
-  const std::string why = map->CheckMap2(pipe.Map);
+  ClassicLoader* loader = ClassicLoader::Instance;
+  if (!loader) return false;
+  const std::string why = loader->CheckMap2(pipe.Map);
   if (why.empty()) return true;
-  eng::Log::Error(map->DescribePipe(&pipe) + ": " + why + "; the hero stays in this level");
+  eng::Log::Error(loader->DescribePipe(&pipe) + ": " + why + "; the hero stays in this level");
   pipe.TargetRefused = true;
   return false;
 }
