@@ -387,6 +387,12 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     state.counters["monsters_at_end"] = monsters;  // the boss counts too
     state.counters["fire_balls_at_end"] = balls;
   }
+  if (platforms) {
+    int blocks = 0;  // of the 168 in the stack: fewer show that it crumbles under him
+    for (const eng::Transform* child : game.world.map->GameMapTransform->Children())
+      blocks += child->gameObject().ActiveSelf() && child->gameObject().TemplateName() == "StandDestroyBlock";
+    state.counters["blocks_at_end"] = blocks;
+  }
 }
 BENCHMARK_CAPTURE(BM_Frame, level1_1, std::string("level1_1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, generated_500x80, std::string("generated_500x80"))->Unit(benchmark::kMicrosecond);

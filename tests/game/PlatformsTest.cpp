@@ -232,6 +232,35 @@ TEST_F(Platforms, TheCrumblingBlockShowsItsStagesForThreeTenthsEachAndVanishesBe
   EXPECT_EQ(fresh.Render->sprite, fresh.Sprites[0]);
 }
 
+TEST_F(Platforms, BlocksCrumbleUnderTheHerosFeetInAboutNineTenthsOfASecondOfStanding) {
+  // Two blocks in the air; he stands on the seam, on both at once.
+  const float x = HeroX() + 3, y = ground + 2;
+  eng::GameObject& left = Spawn("StandDestroyBlock", {x - 0.16f, y, 0});
+  eng::GameObject& right = Spawn("StandDestroyBlock", {x + 0.16f, y, 0});
+  const auto& block = *left.GetComponent<stand_destroy_block>();
+  Hero().PlayerTransform->SetPosition({x, y + 0.2f, 0});
+  int frames = 0;
+  while (!Hero().CheckGround() && frames++ < 30) Frames(1);
+  Frames(25);  // 0.42 s: the second stage
+  EXPECT_EQ(block.Render->sprite, block.Sprites[1]);
+
+  // Off for a while: the time he stood is kept.
+  Hero().PlayerTransform->SetPosition({x - 2, ground + 0.05f, 0});
+  Frames(30);
+  EXPECT_EQ(block.Render->sprite, block.Sprites[1]);
+
+  // Back on: the rest of the 0.9 s, and both are gone under him.
+  Hero().PlayerTransform->SetPosition({x, y + 0.2f, 0});
+  Hero().PlayerRigid->SetVelocity({0, 0});
+  int standing = 0;
+  while (left.ActiveSelf() && standing++ < 120) Frames(1);
+  EXPECT_GT(standing, 25);
+  EXPECT_LT(standing, 40);
+  EXPECT_FALSE(right.ActiveSelf());
+  Frames(12);
+  EXPECT_LT(HeroY(), y - 0.16f) << "he falls through where they were";
+}
+
 // ---------------------------------------------------------------- saw
 
 TEST_F(Platforms, TheSawStandsStillUntilTheActivationZoneReachesItAndHurtsTheHero) {
