@@ -1,4 +1,8 @@
 # Tests that run programs and scripts rather than a gtest executable.
+
+# engine/ never includes the layers above it.
+add_test(NAME engine_layers COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layers ${PROJECT_SOURCE_DIR})
+
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_test(NAME window_screenshot COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/window_test.sh $<TARGET_FILE:lumbro>
