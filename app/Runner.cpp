@@ -26,6 +26,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/core/LevelStart.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
@@ -48,23 +49,8 @@ struct Platform {
   }
 };
 
-void StartLevel(const Options& o, GameWorld& w) {
-  GameMap& map = *w.map;
-  if (o.mode == "troll") {
-    map.Mode = kModeTroll;
-    map.Level = o.level > 0 ? o.level : 1;
-  } else {
-    map.Mode = kModeClassic;
-    w.manager->LoadInfor();  // the stored world and level, unless the command line names them
-    if (o.world > 0 || o.level > 0 || !o.mapPath.empty()) {
-      map.Map = o.world > 0 ? o.world : 1;
-      map.Level = o.level > 0 ? o.level : 1;
-    }
-  }
-  if (w.page) w.page->ApplyModeCaptions();
-  map.MapFileOverride = o.mapPath;
-  map.Play();
-  map.MapFileOverride.clear();
+LevelChoice ChoiceOf(const Options& o) {
+  return {o.mode == "troll" ? kModeTroll : kModeClassic, o.world, o.level, o.mapPath};
 }
 
 void Draw(eng::Graphics& g, eng::Scene& scene, GameWorld& w) {
@@ -145,7 +131,7 @@ int RunGame(const Options& o) {
   settings.startPage = direct ? "GamePage" : "HomePage";
   GameWorld w = BuildGameScene(scene, &assets, settings);
   scene.FlushStarts();
-  if (direct) StartLevel(o, w);
+  if (direct) StartLevel(w, ChoiceOf(o));
   const bool loadFailed = !w.map->LastLoadError.empty();
   if (loadFailed && headless) return 3;
 

@@ -21,6 +21,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/core/LevelStart.h"
 #include "game/enemies/BossScripts.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
@@ -119,19 +120,12 @@ struct Game {
     scene = std::make_unique<eng::Scene>();
     world = BuildGameScene(*scene, &assets);
     scene->FlushStarts();
-    world.map->Mode = kModeClassic;
-    world.map->Map = 1;
-    world.map->Level = 1;
   }
   ~Game() {
     scene.reset();
     std::filesystem::remove_all(dir);
   }
-  void Play(const std::string& mapFile) {
-    world.map->MapFileOverride = mapFile;
-    world.map->Play();
-    world.map->MapFileOverride.clear();
-  }
+  void Play(const std::string& mapFile) { StartLevel(world, {kModeClassic, 1, 1, mapFile}); }
 };
 
 // A long run of ground under a row of boxes the hero bumps as he runs and hops: coin boxes,

@@ -18,6 +18,7 @@
 #include "engine/prefs/Preferences.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/core/LevelStart.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
@@ -136,12 +137,7 @@ class GameFixture : public ::testing::Test {
   void PlayMap(const std::string& json) {
     const auto path = m_dir / "fixture.json";
     std::ofstream(path) << json;
-    world.map->Mode = kModeClassic;
-    world.map->Map = 1;
-    world.map->Level = 1;
-    world.map->MapFileOverride = path.string();
-    world.map->Play();
-    world.map->MapFileOverride.clear();
+    StartLevel(world, {kModeClassic, 1, 1, path.string()});
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {

@@ -9,6 +9,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/core/LevelStart.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
@@ -65,18 +66,7 @@ LevelRun::LevelRun(eng::AssetStore& assets, const std::filesystem::path& prefsDi
   settings.aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
   m_world = std::make_unique<GameWorld>(BuildGameScene(*m_scene, &assets, settings));
   m_scene->FlushStarts();
-  GameMap& map = *m_world->map;
-  if (id.troll) {
-    map.Mode = kModeTroll;
-    map.Level = id.level;
-  } else {
-    map.Mode = kModeClassic;
-    m_world->manager->LoadInfor();
-    map.Map = id.world;
-    map.Level = id.level;
-  }
-  map.Play();
-  m_loadError = map.LastLoadError;
+  m_loadError = StartLevel(*m_world, {id.troll ? kModeTroll : kModeClassic, id.world, id.level, {}});
   GameEvents::Take();  // nothing of an earlier play may count for this one
 }
 
