@@ -88,26 +88,18 @@ void PlayerController::PlayAnimation(const std::string& name, bool loop, float s
 // ---------------------------------------------------------------- frame and physics step
 
 void PlayerController::Update() {
-  CheckHeader();  // result unused here; the physics step bumps boxes
-  if (!_isGrounded && CheckGround()) Landing();
-  _isGrounded = CheckGround();
-  if (!IsPlaying || _isSlipOn) {
-    m_touchJumpPressed = m_touchFirePressed = false;
-    return;
+  SenseGround();
+  // Dying, a scripted walk or the pause panel: gravity and the landing check only.
+  if (IsPlaying && !_isSlipOn) {
+    RunKeys();
+    DownAction();
+    JumpKeys();
+    AttackKeys();
+    CheckHitMonster();
+    CheckCollition();
+    _oldPosition = PlayerTransform->Position().xy();
   }
-  const float dt = scene().time().deltaTime;
-  if (Held(eng::Key::Left) || _isMoveLeft)
-    MoveLeft();
-  else if (Held(eng::Key::Right) || _isMoveRight)
-    MoveRight();
-  else
-    Coasting(dt);
-  DownAction();
-  JumpKeys();
-  AttackKeys();
-  CheckHitMonster();
-  CheckCollition();
-  _oldPosition = PlayerTransform->Position().xy();
+  // A touch press counts in its own frame only, obeyed or not.
   m_touchJumpPressed = m_touchFirePressed = false;
 }
 
@@ -128,6 +120,15 @@ void PlayerController::FixedUpdate() {
     _canJumpHigher = false;
     if (auto* basic = box->gameObject().GetComponent<BasicBox>()) basic->PlayerHitBox();
   }
+}
+
+// One ground probe a frame serves both the landing check and the new grounded state: nothing
+// between the two (the landing only sets the gravity scale and spawns a body-less effect) can
+// change what the probe finds. The head probe is the physics step's alone: it bumps boxes there.
+void PlayerController::SenseGround() {
+  const bool grounded = CheckGround();
+  if (!_isGrounded && grounded) Landing();
+  _isGrounded = grounded;
 }
 
 void PlayerController::Landing() {
@@ -246,6 +247,15 @@ void PlayerController::Coasting(float dt) {
   } else {
     _curSpeed = eng::Lerp(_curSpeed, 0.f, eng::Clamp01(dt * _timeToLerp));
   }
+}
+
+void PlayerController::RunKeys() {
+  if (Held(eng::Key::Left) || _isMoveLeft)
+    MoveLeft();
+  else if (Held(eng::Key::Right) || _isMoveRight)
+    MoveRight();
+  else
+    Coasting(scene().time().deltaTime);
 }
 
 void PlayerController::DownAction() {

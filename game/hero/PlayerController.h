@@ -134,7 +134,11 @@ class PlayerController final : public eng::Component {
   void OnDestroy() override;
 
  private:
+  /// Landing check and grounded state, from one ground probe.
+  void SenseGround();
   void Landing();
+  /// Left wins over right; neither is coasting.
+  void RunKeys();
   void Coasting(float dt);
   void DownAction();
   void JumpKeys();
