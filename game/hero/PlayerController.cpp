@@ -78,11 +78,11 @@ float PlayerController::HeroX() const { return PlayerTransform->Position().x; }
 
 bool PlayerController::FacingLeft() const { return PlayerAnimation && PlayerAnimation->FlipX(); }
 
-void PlayerController::PlayAnimation(const std::string& name, bool loop, float speed) {
+void PlayerController::PlayAnimation(std::string_view name, bool loop, float speed) {
   if (!PlayerAnimation) return;
   PlayerAnimation->loop = loop;
   PlayerAnimation->timeScale = speed;
-  PlayerAnimation->Play(name);
+  PlayerAnimation->Play(std::string(name));
 }
 
 // ---------------------------------------------------------------- frame and physics step
@@ -110,8 +110,8 @@ void PlayerController::FixedUpdate() {
     if (_isGrounded) {
       _isJumping = false;
     } else {
-      PlayerRigid->SetGravityScale(3.f);
-      PlayAnimation("nhay len", false, 1.f);
+      PlayerRigid->SetGravityScale(kFallingGravityScale);
+      PlayAnimation(HeroAnimations::JumpFall, false, 1.f);
     }
   }
   eng::Collider2D* box = CheckHeader();
@@ -132,7 +132,7 @@ void PlayerController::SenseGround() {
 }
 
 void PlayerController::Landing() {
-  PlayerRigid->SetGravityScale(2.5f);
+  PlayerRigid->SetGravityScale(kGravityScale);
   const eng::Vec3 p = PlayerTransform->Position();
   if (GameMap::Instance) GameMap::Instance->CreateHitGroundEffect(p.x, p.y);
 }
@@ -177,14 +177,14 @@ void PlayerController::MoveLeft() {
   if (PlayerAnimation) PlayerAnimation->timeScale = playSpeed;
   _isMoving = true;
   if (_curSpeed > 0.f) {
-    PlayAnimation("quay lai", false, playSpeed);
+    PlayAnimation(HeroAnimations::Turn, false, playSpeed);
     _isDrifting = true;
   } else {
     _isDrifting = false;
   }
   if (!_isDrifting && PlayerAnimation) PlayerAnimation->SetFlipX(true);
   const bool free = WayFree(-1.f, _boundsize.x * 0.51f - _curSpeed * dt);
-  if (!_isJumping && !_isDrifting) PlayAnimation("chay", true, playSpeed);
+  if (!_isJumping && !_isDrifting) PlayAnimation(HeroAnimations::Run, true, playSpeed);
   const ManagerController* mc = ManagerController::Instance;
   if (free) {
     const float leftLimit = mc ? mc->LengMove - mc->Cam_Width + _boundsize.x : -1e9f;
@@ -205,14 +205,14 @@ void PlayerController::MoveRight() {
   if (PlayerAnimation) PlayerAnimation->timeScale = playSpeed;
   _isMoving = true;
   if (_curSpeed < 0.f && _isGrounded) {
-    PlayAnimation("quay lai", false, playSpeed);
+    PlayAnimation(HeroAnimations::Turn, false, playSpeed);
     _isDrifting = true;
   } else {
     _isDrifting = false;
   }
   if (!_isDrifting && PlayerAnimation) PlayerAnimation->SetFlipX(false);
   const bool free = WayFree(1.f, _boundsize.x * 0.51f + _curSpeed * dt);
-  if (!_isJumping && !_isDrifting) PlayAnimation("chay", true, playSpeed);
+  if (!_isJumping && !_isDrifting) PlayAnimation(HeroAnimations::Run, true, playSpeed);
   if (free) {
     _curSpeed = eng::Lerp(_curSpeed, _moveSpeed, eng::Clamp01(dt * _timeToLerp));
     PlayerTransform->TranslateLocal({_curSpeed * dt, 0, 0});
@@ -243,7 +243,7 @@ void PlayerController::Coasting(float dt) {
   }
   if (_isGrounded) {
     _curSpeed = eng::Lerp(_curSpeed, 0.f, eng::Clamp01(dt * _timeToLerp * 5.f));
-    if (!_isJumping && !_isAttacking) PlayAnimation("nghi", true, 1.f);
+    if (!_isJumping && !_isAttacking) PlayAnimation(HeroAnimations::Idle, true, 1.f);
   } else {
     _curSpeed = eng::Lerp(_curSpeed, 0.f, eng::Clamp01(dt * _timeToLerp));
   }
@@ -281,11 +281,11 @@ void PlayerController::Jump() {
   if (!IsPlaying || !_isGrounded) return;
   _isGrounded = false;
   PlaySound(&SoundController::Jump);
-  PlayerRigid->SetGravityScale(2.5f);
+  PlayerRigid->SetGravityScale(kGravityScale);
   const eng::Vec3 p = PlayerTransform->Position();
   if (GameMap::Instance) GameMap::Instance->CreateHitGroundEffect(p.x, p.y);
   _canJumpHigher = true;
-  PlayAnimation("nhay  xuong", false, 1.f);
+  PlayAnimation(HeroAnimations::JumpStart, false, 1.f);
   _isJumping = true;
   PlayerRigid->SetVelocity({PlayerRigid->Velocity().x, 10.f});
   _timeForJumpHigher = 0;
@@ -303,7 +303,7 @@ void PlayerController::JumpHigher() {
 }
 
 void PlayerController::SmallJump(float v) {
-  PlayerRigid->SetGravityScale(2.f);
+  PlayerRigid->SetGravityScale(kReboundGravityScale);
   PlayerRigid->SetVelocity({PlayerRigid->Velocity().x, v});
 }
 
@@ -316,7 +316,7 @@ void PlayerController::PlayerHitLoxo(eng::Collider2D& loxoCollider) {
     loxo->LoxoActive();
   else
     eng::Log::Error("Hero contact: \"" + loxoCollider.gameObject().Name() + "\" has no Loxo component");
-  PlayerRigid->SetGravityScale(2.5f);
+  PlayerRigid->SetGravityScale(kGravityScale);
   _isJumping = true;
   PlayerRigid->SetVelocity({0, 15.f});
 }
@@ -455,11 +455,11 @@ void PlayerController::SetBig() {
 
 void PlayerController::ResetPlayer(bool isBig) {
   _curSpeed = 0;
-  PlayAnimation("nghi", true, 1.f);
+  PlayAnimation(HeroAnimations::Idle, true, 1.f);
   IsPlaying = true;
   _isSlipOn = IsProteced = IsImmortal = false;
   IsBig = isBig;
-  PlayerRigid->SetGravityScale(2.5f);
+  PlayerRigid->SetGravityScale(kGravityScale);
   PlayerRigid->SetVelocity({0, 0});
   if (isBig)
     SetBig();
@@ -489,9 +489,9 @@ void PlayerController::Kill() { Die(); }
 void PlayerController::Die() {
   GameEvents::Raise("death");
   IsPlaying = false;
-  PlayAnimation("chet", false, 1.f);
+  PlayAnimation(HeroAnimations::Death, false, 1.f);
   PlayerRigid->SetVelocity({0, 5.f});
-  PlayerRigid->SetGravityScale(1.f);
+  PlayerRigid->SetGravityScale(kDeathGravityScale);
   if (BigCenter) BigCenter->gameObject().SetActive(false);
   if (SmallCenter) SmallCenter->gameObject().SetActive(false);
   if (ManagerController::Instance) ManagerController::Instance->AddLive(-1);

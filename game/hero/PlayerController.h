@@ -6,6 +6,7 @@
 // after a box cast has found the way free (so a platform that parents him carries him).
 // Vertical motion is the body's: gravity scale and velocities set at jump, bounce and death.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -21,9 +22,29 @@ namespace lumbro {
 
 class Pipe;
 
+/// The hero's skeletal animations, by the names his two skeletons carry; named for when they play.
+namespace HeroAnimations {
+inline constexpr std::string_view Idle = "nghi";
+inline constexpr std::string_view Run = "chay";
+inline constexpr std::string_view Turn = "quay lai";
+inline constexpr std::string_view JumpStart = "nhay  xuong";  // two blanks
+inline constexpr std::string_view JumpFall = "nhay len";
+inline constexpr std::string_view Throw = "ban";
+inline constexpr std::string_view Death = "chet";
+inline constexpr std::string_view PoleSlide = "leo cot co";
+}  // namespace HeroAnimations
+
 class PlayerController final : public eng::Component {
  public:
   static PlayerController* Instance;
+
+  // ---- gravity scales of his body ----
+  /// His usual weight: at every reset, jump start, landing, spring bounce and walk-off.
+  static constexpr float kGravityScale = 2.5f;
+  static constexpr float kFallingGravityScale = 3.f;     ///< the falling half of a jump
+  static constexpr float kReboundGravityScale = 2.f;     ///< the rebound off a stomped monster
+  static constexpr float kDeathGravityScale = 1.f;       ///< the fall out of the level when he dies
+  static constexpr float kWeightlessGravityScale = 0.f;  ///< in a pipe and on the flag pole: tweens move him
 
   // ---- scene references and settings ----
   eng::BoxCollider2D* BigCenter = nullptr;
@@ -124,7 +145,7 @@ class PlayerController final : public eng::Component {
   void OnTienExit() { IsImmortal = false; }
 
   /// Plays a named hero animation: sets loop and speed first, then names it.
-  void PlayAnimation(const std::string& name, bool loop, float speed = 1.f);
+  void PlayAnimation(std::string_view name, bool loop, float speed = 1.f);
   bool FacingLeft() const;
 
   void Awake() override;

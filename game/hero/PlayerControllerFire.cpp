@@ -24,7 +24,7 @@ void PlayerController::PlayerAttack() {
   // (pipe, flag) has taken his controls.
   if (!IsPlaying || _isSlipOn || !CanAttack || _isAttacking) return;
   _isAttacking = true;
-  PlayAnimation("ban", false);
+  PlayAnimation(HeroAnimations::Throw, false);
 
   eng::ObjectPool& pool = eng::ObjectPool::In(scene());
   if (pool.Registry().Find(PlayerBullet)) {

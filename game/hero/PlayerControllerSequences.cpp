@@ -58,7 +58,7 @@ void StartSlip(PlayerController& hero) {
   hero._slipFrom = hero.PlayerTransform->Position();
   DrawBehindPipes(hero, true);
   hero._isJumping = false;  // or the jump's physics step would put his weight back
-  hero.PlayerRigid->SetGravityScale(0);
+  hero.PlayerRigid->SetGravityScale(PlayerController::kWeightlessGravityScale);
   if (hero.BigCenter) hero.BigCenter->gameObject().SetActive(false);
   if (hero.SmallCenter) hero.SmallCenter->gameObject().SetActive(false);
   hero.PlayerRigid->SetVelocity({0, 0});
@@ -157,11 +157,11 @@ void PlayerController::SlipVertical() {
   StartSlip(*this);
   const eng::Vec3 hero = PlayerTransform->Position();
   if (PlayerAnimation) PlayerAnimation->SetFlipX(hero.x > sensor.x);
-  PlayAnimation("chay", true);
+  PlayAnimation(HeroAnimations::Run, true);
   // One unit a second, over the distance to the sensor's centre.
   const float seconds = (sensor.xy() - hero.xy()).Length();
   eng::Tween::MoveX(*PlayerTransform, sensor.x, seconds).OnComplete([this] {
-    PlayAnimation("nghi", true);
+    PlayAnimation(HeroAnimations::Idle, true);
     eng::Tween::MoveY(*PlayerTransform, PlayerTransform->Position().y - kPipeDepth, kPipeSinkSeconds)
         .OnComplete([this] { EndSlip(*this); });
   });
@@ -170,7 +170,7 @@ void PlayerController::SlipVertical() {
 void PlayerController::SlipHorizotal() {
   const eng::Vec3 sensor = _hit.collider->transform().Position();
   StartSlip(*this);
-  PlayAnimation("chay", true);
+  PlayAnimation(HeroAnimations::Run, true);
   const float seconds = (eng::Vec2{sensor.x + 1.f, sensor.y} - PlayerTransform->Position().xy()).Length();
   eng::Tween::MoveX(*PlayerTransform, sensor.x + 0.5f, seconds).OnComplete([this] { EndSlip(*this); });
 }
@@ -214,14 +214,14 @@ void PlayerController::PlayerHitFinish(eng::Collider2D& finish) {
   // He caught the pole: the jump is over, or its physics step would weigh him down again, and
   // the speed it gave would wait under the slide to throw him off the pole at its end.
   _isJumping = false;
-  PlayerRigid->SetGravityScale(0);
+  PlayerRigid->SetGravityScale(kWeightlessGravityScale);
   PlayerRigid->SetVelocity({0, 0});
-  PlayAnimation("leo cot co", true, 1.f);
+  PlayAnimation(HeroAnimations::PoleSlide, true, 1.f);
   pole->SetFlagMoveDown(hero.y);
   const eng::Vec3 target = Mode() == kModeOther ? foot : foot + eng::Vec3{-kPoleSide, kPoleLanding, 0};
   const float seconds = std::max(0.f, (hero.y - foot.y) * kSlideSecondsPerUnit);
   eng::Tween::Move(*PlayerTransform, target, seconds).SetEase(eng::Ease::Linear).OnComplete([this] {
-    if (PlayerAnimation) PlayerAnimation->Play("nghi");  // the loop flag is still on
+    if (PlayerAnimation) PlayerAnimation->Play(std::string(HeroAnimations::Idle));  // the loop flag is still on
     StartCoroutine(MoveToFinish(), "MoveToFinish");
   });
 }
@@ -232,8 +232,8 @@ eng::Co PlayerController::MoveToFinish() {
   PlayerTransform->SetPosition({poleX + kPoleSide, PlayerTransform->Position().y, 0});
   if (PlayerAnimation) PlayerAnimation->SetFlipX(true);  // round the pole, looking back at it
   co_await eng::WaitForSeconds(0.5);
-  PlayAnimation("chay", true, 2.f);
-  PlayerRigid->SetGravityScale(2.5f);
+  PlayAnimation(HeroAnimations::Run, true, 2.f);
+  PlayerRigid->SetGravityScale(kGravityScale);
   if (PlayerAnimation) PlayerAnimation->SetFlipX(false);
   eng::Tween::MoveX(*PlayerTransform, PlayerTransform->Position().x + kWalkOff, kWalkOffSeconds)
       .SetEase(eng::Ease::Linear)
@@ -253,12 +253,12 @@ void PlayerController::PlayerHitKey() {
     return;
   }
   IsPlaying = false;
-  PlayAnimation("chay", true);
+  PlayAnimation(HeroAnimations::Run, true);
   const eng::Transform& k = key->transform();
   const float spotX = k.ChildCount() > 0 ? k.GetChild(0)->Position().x : k.Position().x;
   if (PlayerAnimation) PlayerAnimation->SetFlipX(spotX < PlayerTransform->Position().x);
   eng::Tween::MoveX(*PlayerTransform, spotX, kKeyWalkSeconds).SetEase(eng::Ease::Linear).OnComplete([this] {
-    PlayAnimation("nghi", true);
+    PlayAnimation(HeroAnimations::Idle, true);
     if (GameKey::Instance) GameKey::Instance->Show();
   });
   if (ManagerController::Instance) ManagerController::Instance->CanShowAds = true;
