@@ -71,18 +71,18 @@ void PlayerController::OnDestroy() {
 }
 
 eng::Vec2 PlayerController::ProbeOrigin() const {
-  return ColliderTransform ? ColliderTransform->Position().xy() : PlayerTransform->Position().xy();
+  return m_colliderTransform ? m_colliderTransform->Position().xy() : PlayerTransform->Position().xy();
 }
 
 float PlayerController::HeroX() const { return PlayerTransform->Position().x; }
 
-bool PlayerController::FacingLeft() const { return PlayerAnimation && PlayerAnimation->FlipX(); }
+bool PlayerController::FacingLeft() const { return m_playerAnimation && m_playerAnimation->FlipX(); }
 
 void PlayerController::PlayAnimation(std::string_view name, bool loop, float speed) {
-  if (!PlayerAnimation) return;
-  PlayerAnimation->loop = loop;
-  PlayerAnimation->timeScale = speed;
-  PlayerAnimation->Play(std::string(name));
+  if (!m_playerAnimation) return;
+  m_playerAnimation->loop = loop;
+  m_playerAnimation->timeScale = speed;
+  m_playerAnimation->Play(std::string(name));
 }
 
 // ---------------------------------------------------------------- frame and physics step
@@ -90,7 +90,7 @@ void PlayerController::PlayAnimation(std::string_view name, bool loop, float spe
 void PlayerController::Update() {
   SenseGround();
   // Dying, a scripted walk or the pause panel: gravity and the landing check only.
-  if (IsPlaying && !_isSlipOn) {
+  if (m_isPlaying && !_isSlipOn) {
     RunKeys();
     DownAction();
     JumpKeys();
@@ -171,10 +171,10 @@ bool PlayerController::WayFree(float direction, float distance) {
 // ---------------------------------------------------------------- running
 
 void PlayerController::MoveLeft() {
-  if (!IsPlaying) return;
+  if (!m_isPlaying) return;
   const float dt = scene().time().deltaTime;
   const float playSpeed = std::fabs(_curSpeed * 0.5f);
-  if (PlayerAnimation) PlayerAnimation->timeScale = playSpeed;
+  if (m_playerAnimation) m_playerAnimation->timeScale = playSpeed;
   _isMoving = true;
   if (_curSpeed > 0.f) {
     PlayAnimation(HeroAnimations::Turn, false, playSpeed);
@@ -182,7 +182,7 @@ void PlayerController::MoveLeft() {
   } else {
     _isDrifting = false;
   }
-  if (!_isDrifting && PlayerAnimation) PlayerAnimation->SetFlipX(true);
+  if (!_isDrifting && m_playerAnimation) m_playerAnimation->SetFlipX(true);
   const bool free = WayFree(-1.f, _boundsize.x * 0.51f - _curSpeed * dt);
   if (!_isJumping && !_isDrifting) PlayAnimation(HeroAnimations::Run, true, playSpeed);
   const ManagerController* mc = ManagerController::Instance;
@@ -194,15 +194,15 @@ void PlayerController::MoveLeft() {
     }
   } else if (_oldPosition.x - HeroX() <= 0.0001f) {
     _curSpeed = 0;
-    if (PlayerAnimation) PlayerAnimation->timeScale = 1;
+    if (m_playerAnimation) m_playerAnimation->timeScale = 1;
   }
 }
 
 void PlayerController::MoveRight() {
-  if (!IsPlaying) return;
+  if (!m_isPlaying) return;
   const float dt = scene().time().deltaTime;
   const float playSpeed = std::fabs(_curSpeed * 0.5f);
-  if (PlayerAnimation) PlayerAnimation->timeScale = playSpeed;
+  if (m_playerAnimation) m_playerAnimation->timeScale = playSpeed;
   _isMoving = true;
   if (_curSpeed < 0.f && _isGrounded) {
     PlayAnimation(HeroAnimations::Turn, false, playSpeed);
@@ -210,7 +210,7 @@ void PlayerController::MoveRight() {
   } else {
     _isDrifting = false;
   }
-  if (!_isDrifting && PlayerAnimation) PlayerAnimation->SetFlipX(false);
+  if (!_isDrifting && m_playerAnimation) m_playerAnimation->SetFlipX(false);
   const bool free = WayFree(1.f, _boundsize.x * 0.51f + _curSpeed * dt);
   if (!_isJumping && !_isDrifting) PlayAnimation(HeroAnimations::Run, true, playSpeed);
   if (free) {
@@ -218,7 +218,7 @@ void PlayerController::MoveRight() {
     PlayerTransform->TranslateLocal({_curSpeed * dt, 0, 0});
   } else if (HeroX() - _oldPosition.x <= 0.00001f) {
     _curSpeed = 0;
-    if (PlayerAnimation) PlayerAnimation->timeScale = 1;
+    if (m_playerAnimation) m_playerAnimation->timeScale = 1;
   }
   // Pushing against something for 0.1 s probes for a side pipe.
   if (_isGrounded && HeroX() == _oldPosition.x) {
@@ -278,7 +278,7 @@ void PlayerController::AttackKeys() {
 // ---------------------------------------------------------------- jumping
 
 void PlayerController::Jump() {
-  if (!IsPlaying || !_isGrounded) return;
+  if (!m_isPlaying || !_isGrounded) return;
   _isGrounded = false;
   PlaySound(&SoundController::Jump);
   PlayerRigid->SetGravityScale(kGravityScale);
@@ -326,7 +326,7 @@ void PlayerController::PlayerHitBar() {
 }
 
 void PlayerController::ResetFacingDirect() {
-  if (PlayerAnimation) PlayerAnimation->SetFlipX(false);
+  if (m_playerAnimation) m_playerAnimation->SetFlipX(false);
 }
 
 // ---------------------------------------------------------------- contacts
@@ -390,19 +390,19 @@ void PlayerController::CheckCollition() {
       if (mc) mc->AddScore(ItemInfors::StarScore);
       if (map) map->CreateScoreText(hero.x, hero.y, std::to_string(ItemInfors::StarScore));
       if (auto* star = Carried<Star>(other, "Star")) star->PlayerHitStar();
-      IsImmortal = true;
+      m_isImmortal = true;
     } else if (other.CompareTag(Tags::Monster)) {
       auto* monster = Carried<MonsterBase>(other, "MonsterBase");
       if (!monster) continue;
-      if (IsImmortal) monster->KillMonsterMode2();
+      if (m_isImmortal) monster->KillMonsterMode2();
       // Only a hero standing or walking (vertical speed exactly 0) is hurt: falling past a
       // monster's side, or bouncing off it after a stomp, is not a hit.
-      else if (!IsProteced && monster->CanAttack && PlayerRigid->Velocity().y == 0.f)
+      else if (!m_isProteced && monster->CanAttack && PlayerRigid->Velocity().y == 0.f)
         KillPlayer();
     } else if (other.CompareTag(Tags::Boss)) {
       KillPlayer();
     } else if (other.CompareTag(Tags::FireRotate) || other.CompareTag(Tags::GunBullet)) {
-      if (!IsProteced && !IsImmortal) KillPlayer();
+      if (!m_isProteced && !m_isImmortal) KillPlayer();
     } else if (other.CompareTag(Tags::Loxo)) {
       PlayerHitLoxo(*c);
     } else if (other.Layer() == Layers::Finish) {
@@ -425,25 +425,25 @@ void PlayerController::SwitchSize(bool big) {
     on->gameObject().SetActive(true);
     const eng::Vec3 s = on->transform().LossyScale();
     _boundsize = {on->Size().x * std::fabs(s.x), on->Size().y * std::fabs(s.y)};
-    ColliderTransform = &on->transform();
+    m_colliderTransform = &on->transform();
   }
-  IsBig = big;
+  m_isBig = big;
   const bool flip = FacingLeft();
-  if (PlayerAnimation) PlayerAnimation->gameObject().SetActive(false);
+  if (m_playerAnimation) m_playerAnimation->gameObject().SetActive(false);
   eng::Transform* child = gameObject().transform().Find(big ? "AnimationBig" : "AnimationSmall");
   if (child) {
     child->gameObject().SetActive(true);
-    PlayerAnimation = child->gameObject().GetComponent<eng::SpriteAnimation>();
+    m_playerAnimation = child->gameObject().GetComponent<eng::SpriteAnimation>();
   }
-  if (PlayerAnimation) {
-    PlayerAnimation->SetSortingOrder(_order);
-    PlayerAnimation->SetFlipX(flip);
+  if (m_playerAnimation) {
+    m_playerAnimation->SetSortingOrder(_order);
+    m_playerAnimation->SetFlipX(flip);
   }
 }
 
 void PlayerController::SetSmall() {
   _order = 1;
-  CanAttack = false;
+  m_canAttack = false;
   if (btnAttack) SetTint(*btnAttack, {1, 1, 1, 0.7f});
   SwitchSize(false);
 }
@@ -453,12 +453,23 @@ void PlayerController::SetBig() {
   SwitchSize(true);
 }
 
+void PlayerController::SetFire() {
+  m_canAttack = true;
+  if (btnAttack) SetTint(*btnAttack, {1, 1, 1, 1});
+}
+
+void PlayerController::ReadyForLoad(bool big) {
+  m_isPlaying = true;
+  m_isBig = big;
+  PlayerRigid->SetGravityScale(kGravityScale);
+}
+
 void PlayerController::ResetPlayer(bool isBig) {
   _curSpeed = 0;
   PlayAnimation(HeroAnimations::Idle, true, 1.f);
-  IsPlaying = true;
-  _isSlipOn = IsProteced = IsImmortal = false;
-  IsBig = isBig;
+  m_isPlaying = true;
+  _isSlipOn = m_isProteced = m_isImmortal = false;
+  m_isBig = isBig;
   PlayerRigid->SetGravityScale(kGravityScale);
   PlayerRigid->SetVelocity({0, 0});
   if (isBig)
@@ -466,17 +477,17 @@ void PlayerController::ResetPlayer(bool isBig) {
   else
     SetSmall();
   _order = 1;
-  if (PlayerAnimation) {
-    PlayerAnimation->SetSortingOrder(1);
-    PlayerAnimation->SetColor(kWhite);
+  if (m_playerAnimation) {
+    m_playerAnimation->SetSortingOrder(1);
+    m_playerAnimation->SetColor(kWhite);
   }
 }
 
 // ---------------------------------------------------------------- damage and death
 
 void PlayerController::KillPlayer() {
-  if (!IsPlaying) return;
-  if (IsBig) {
+  if (!m_isPlaying) return;
+  if (m_isBig) {
     SetSmall();
     BigProtect();
     return;
@@ -488,7 +499,7 @@ void PlayerController::Kill() { Die(); }
 
 void PlayerController::Die() {
   GameEvents::Raise("death");
-  IsPlaying = false;
+  m_isPlaying = false;
   PlayAnimation(HeroAnimations::Death, false, 1.f);
   PlayerRigid->SetVelocity({0, 5.f});
   PlayerRigid->SetGravityScale(kDeathGravityScale);
@@ -551,19 +562,19 @@ void PlayerController::BigProtect() {
 }
 
 eng::Co PlayerController::ProtectSequence(float seconds) {
-  IsProteced = true;
+  m_isProteced = true;
   StartCoroutine(ChangeColor(), "ChangeColor");
   co_await eng::WaitForSeconds(seconds);
   StopCoroutine("ChangeColor");
-  if (PlayerAnimation) PlayerAnimation->SetColor(kWhite);
-  IsProteced = false;
+  if (m_playerAnimation) m_playerAnimation->SetColor(kWhite);
+  m_isProteced = false;
 }
 
 eng::Co PlayerController::ChangeColor() {
   while (true) {
-    if (PlayerAnimation) PlayerAnimation->SetColor(kWhite);
+    if (m_playerAnimation) m_playerAnimation->SetColor(kWhite);
     co_await eng::WaitForSeconds(6.0 * scene().time().deltaTime);
-    if (PlayerAnimation) PlayerAnimation->SetColor(kBlinkGrey);
+    if (m_playerAnimation) m_playerAnimation->SetColor(kBlinkGrey);
     co_await eng::WaitForSeconds(6.0 * scene().time().deltaTime);
   }
 }

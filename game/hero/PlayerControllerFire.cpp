@@ -22,7 +22,7 @@ void PlayerController::PlayerAttack() {
   if (_isAttacking && !IsInvoking(kEndAttack)) _isAttacking = false;
   // Without fire power there is nothing to throw. Nor while he dies, or a scripted walk
   // (pipe, flag) has taken his controls.
-  if (!IsPlaying || _isSlipOn || !CanAttack || _isAttacking) return;
+  if (!m_isPlaying || _isSlipOn || !m_canAttack || _isAttacking) return;
   _isAttacking = true;
   PlayAnimation(HeroAnimations::Throw, false);
 

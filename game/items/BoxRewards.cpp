@@ -25,7 +25,7 @@ void ReleasePowerUp(float x, float y) {
   auto* map = GameMap::Instance;
   if (!map) return;
   const auto* hero = PlayerController::Instance;
-  if (hero && hero->IsBig)
+  if (hero && hero->IsBig())
     map->CreateFireItem(x, y);
   else
     map->CreateMushroom(x, y);

@@ -89,7 +89,7 @@ void GameMap::Play() {
   PlayerController* hero = PlayerController::Instance;
   switch (Mode) {
     case kModeClassic:
-      if (hero) hero->ResetPlayer(hero->IsBig);
+      if (hero) hero->ResetPlayer(hero->IsBig());
       LoadMap1(Map, Level);
       break;
     case kModeTroll:
@@ -207,11 +207,7 @@ void GameMap::LoadTrollMap() {
   tiledMap = sheet;
   SelectSheet(sheet);
   if (BackgroundController::Instance) BackgroundController::Instance->UpdateBackground(background);
-  if (PlayerController* hero = PlayerController::Instance) {
-    hero->IsBig = false;
-    hero->IsPlaying = true;
-    hero->PlayerRigid->SetGravityScale(2.5f);
-  }
+  if (PlayerController* hero = PlayerController::Instance) hero->ReadyForLoad(false);
   Load("Maps/level100_" + std::to_string(Level));
   ResumeAfterContinue();
 }
@@ -378,8 +374,7 @@ void GameMap::PlaceHeroAndCamera() {
                         "(\"ra_<map>\"); he starts at the map's start");
     }
   }
-  hero->_order = 1;
-  hero->ResetPlayer(hero->IsBig);
+  hero->ResetPlayer(hero->IsBig());
   if (mc && mc->GamePageRef) mc->GamePageRef->HidePausePopup();
   hero->ResetFacingDirect();
   if (mc) mc->LengMove = 0;
