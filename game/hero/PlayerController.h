@@ -5,6 +5,9 @@
 // Horizontal motion never goes through the physics body: _curSpeed moves the local position
 // after a box cast has found the way free (so a platform that parents him carries him).
 // Vertical motion is the body's: gravity scale and velocities set at jump, bounce and death.
+//
+// His state is read through const accessors; other classes change it only through the named
+// operations below (pause, readiness for a load, fire power, protection...).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,8 +120,8 @@ class PlayerController final : public eng::Component {
   }
   void ButtonJumpExit() { m_touchJumpHeld = false; }
   void ButtonFireEnter() { m_touchFirePressed = true; }
+  /// Ground probe: something solid within 0.1 under his feet.
   bool CheckGround();
-  eng::Collider2D* CheckHeader();
 
   // ---- fire (game/hero/PlayerControllerFire.cpp) ----
   /// Throws a fire ball when the hero has fire power; one throw per 0.2 s.
@@ -171,6 +174,8 @@ class PlayerController final : public eng::Component {
   void OnDestroy() override;
 
  private:
+  /// Head probe: an unbumped box just over his head, or nothing.
+  eng::Collider2D* CheckHeader();
   /// Landing check and grounded state, from one ground probe.
   void SenseGround();
   void Landing();
