@@ -11,6 +11,8 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameEvents.h"
 #include "game/hero/PlayerController.h"
+#include "game/level/ClassicLoader.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
@@ -46,11 +48,11 @@ eng::SpriteRenderer* Skeleton(const eng::SpriteAnimation* animation) {
 // The map behind a classic entry pipe is checked before the hero goes down it, once per placement.
 bool TargetPlayable(Pipe& pipe) {
   if (pipe.TargetRefused) return false;
-  GameMap* map = GameMap::Instance;
-  if (!map) return false;
-  const std::string why = map->CheckMap2(pipe.Map);
+  ClassicLoader* loader = ClassicLoader::Instance;
+  if (!loader) return false;
+  const std::string why = loader->CheckMap2(pipe.Map);
   if (why.empty()) return true;
-  eng::Log::Error(map->DescribePipe(&pipe) + ": " + why + "; the hero stays in this level");
+  eng::Log::Error(loader->DescribePipe(&pipe) + ": " + why + "; the hero stays in this level");
   pipe.TargetRefused = true;
   return false;
 }
@@ -113,7 +115,8 @@ void PlayerController::EndSlip() {
     ComeOutInThisMap(*map);
     return;
   }
-  if (m_pipeCollider && map->LoadMap2(m_pipeCollider->Map)) {
+  ClassicLoader* loader = ClassicLoader::Instance;
+  if (m_pipeCollider && loader && loader->LoadMap2(m_pipeCollider->Map)) {
     GameEvents::Raise("pipe");
     return;
   }
@@ -202,7 +205,7 @@ void PlayerController::PlayerHitFinish(eng::Collider2D& finish) {
   const float height = box ? box->GetBounds().size.y : 0.f;
   const int points = FinishPoints(height > 0 ? (hero.y - foot.y) / height : 0.f);
   if (mc) mc->AddScore(points);
-  if (GameMap::Instance) GameMap::Instance->CreateScoreText(hero.x, hero.y, std::to_string(points));
+  if (EffectSpawner::Instance) EffectSpawner::Instance->CreateScoreText(hero.x, hero.y, std::to_string(points));
 
   m_isPlaying = false;
   PlayerTransform->SetPosition({finish.transform().Position().x - kPoleSide, hero.y, hero.z});
