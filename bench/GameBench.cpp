@@ -267,10 +267,10 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     PlayerController& hero = *game.world.hero;
     // The walkers are awake: without protection he would die on the first one, and a frame of
     // the after-death sequence is not a frame of play.
-    hero.IsProteced = true;
+    hero.SetProteced(true);
     if (!crowd) return;
     hero.SetBig();
-    hero.CanAttack = true;
+    hero.SetFire();
   };
   play();
   game.input.SetKey(eng::Key::Right, !crowd);
