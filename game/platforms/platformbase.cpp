@@ -8,7 +8,7 @@ namespace lumbro {
 
 bool platformbase::IsHeroCollider(const eng::Collider2D& other) {
   const PlayerController* hero = PlayerController::Instance;
-  return hero && hero->ColliderTransform && &other.transform() == hero->ColliderTransform;
+  return hero && hero->ColliderTransform() && &other.transform() == hero->ColliderTransform();
 }
 
 void platformbase::TakeHero() {
@@ -29,7 +29,7 @@ void platformbase::OnTriggerEnter2D(eng::Collider2D& other) {
 
 void platformbase::EnterStopped(eng::Collider2D& other) {
   if (!IsHeroCollider(other)) return;
-  PlayerController::Instance->_curSpeed = 0;
+  PlayerController::Instance->StopRunning();
   TakeHero();
 }
 

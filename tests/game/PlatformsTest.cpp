@@ -283,7 +283,7 @@ TEST_F(Platforms, TheSawStandsStillUntilTheActivationZoneReachesItAndHurtsTheHer
 
   again.transform().SetPosition({HeroX(), ground + 0.3f, 0});
   Frames(2);
-  EXPECT_FALSE(Hero().IsPlaying) << "the saw hurts";
+  EXPECT_FALSE(Hero().IsPlaying()) << "the saw hurts";
 }
 
 // ---------------------------------------------------------------- riding
