@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StateDump.h"
 #include "engine/core/GameObject.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Renderers.h"
@@ -349,6 +350,32 @@ TEST_F(Platforms, APlatformClearedWithTheLevelPutsTheHeroDownFirst) {
   EXPECT_EQ(Hero().PlayerTransform->Parent(), nullptr);
   EXPECT_TRUE(Hero().gameObject().ActiveInHierarchy());
   EXPECT_FALSE(go.ActiveSelf());
+}
+
+// ---------------------------------------------------------------- level dump
+
+TEST_F(Platforms, LevelDumpLinesCarryEachKindWithItsPathAndSpeed) {
+  const eng::Vec3 at{4, -1, 0};
+  Spawn("PlatformHorizontal", at).GetComponent<platform_base>()->Init(at);
+  Spawn("PlatformHorizontalBig", at).GetComponent<platform_base>()->InitBig(at);
+  Spawn("PlatformHVertical", at).GetComponent<platform_base>()->Init(at);
+  Spawn("PlatformZigzag", at).GetComponent<platform_zigzag>()->Init(4.48f, -1, 0);
+  Spawn("PlatformGravity", at);
+  Spawn("StandDestroyBlock", at);
+  Spawn("Motor", at);
+  std::string out;
+  AppendLevelLines(out, world);
+  for (const char* expected : {
+           R"("platform":"horizontal","radius":3.0000,"speed":2)",
+           R"("platform":"horizontal_big","radius":3.0000,"speed":2)",
+           R"("platform":"vertical","radius":3.0000,"speed":2)",
+           R"("platform":"zigzag","points":[[4.0000,-1.0000],[5.9200,0.2800],[4.0000,1.5600],[5.9200,2.8400],)"
+           R"([4.0000,4.1200]],"speed":2)",
+           R"("platform":"gravity")",
+           R"("platform":"stand_destroy")",
+           R"("platform":"saw")",
+       })
+    EXPECT_NE(out.find(expected), std::string::npos) << expected;
 }
 
 }  // namespace
