@@ -13,6 +13,7 @@
 #include "game/hero/PlayerController.h"
 #include "game/items/Coin.h"
 #include "game/items/ItemSound.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
 #include "game/play/ManagerController.h"
@@ -47,7 +48,7 @@ void BasicBox::PlayerHitBox() {
   const float top = t.LocalPosition().y + kBumpHeight;
   const auto* hero = PlayerController::Instance;
   IsMoving = true;
-  if (hero && hero->IsBig && gameObject().Name() == "5") {
+  if (hero && hero->IsBig() && gameObject().Name() == "5") {
     eng::Tween::MoveLocalY(t, top, kBumpUp).SetEase(eng::Ease::Linear).OnComplete([this] { Break(); });
     return;
   }
@@ -67,9 +68,9 @@ void BasicBox::Break() {
   CheckCoinAbove();
   PlayItemSound(ItemSound::BrickBreak);
   if (auto* manager = ManagerController::Instance) manager->AddScore(ItemInfors::BreakStoneScore);
-  if (auto* map = GameMap::Instance) {
-    map->CreateScoreText(X(), Y(), std::to_string(ItemInfors::BreakStoneScore));
-    map->CreateBrickBreakEffect(X(), Y());
+  if (auto* effects = EffectSpawner::Instance) {
+    effects->CreateScoreText(X(), Y(), std::to_string(ItemInfors::BreakStoneScore));
+    effects->CreateBrickBreakEffect(X(), Y());
   }
   CheckCoinAbove();
   eng::ObjectPool::In(scene()).Recycle(gameObject());

@@ -11,6 +11,7 @@
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
+#include "game/level/LevelProgress.h"
 #include "game/play/ManagerController.h"
 #include "game/services/Base.h"
 #include "game/ui/PageManager.h"
@@ -98,9 +99,9 @@ void GamePage::ApplyModeCaptions() {
 
 void GamePage::ButtonPauseClick() {
   PlayerController* hero = PlayerController::Instance;
-  if (!hero || !hero->IsPlaying) return;
+  if (!hero || !hero->IsPlaying()) return;
   Base::ShowInters("pause_click");
-  hero->IsPlaying = false;
+  hero->PausePlay();
   SetTimeScale(0);
   Show(PausePopup, true);
   Click();
@@ -109,7 +110,7 @@ void GamePage::ButtonPauseClick() {
 }
 
 void GamePage::ButtonContinueClick() {
-  if (PlayerController* hero = PlayerController::Instance) hero->IsPlaying = true;
+  if (PlayerController* hero = PlayerController::Instance) hero->ResumePlay();
   SetTimeScale(1);
   Show(PausePopup, false);
   Click();
@@ -202,7 +203,7 @@ void GamePage::ShowGameComplete() {
   if (!map || !mc) return;
   GameEvents::Raise("complete");
   Base::ShowInters("game_complete");
-  map->NextLevel();
+  if (LevelProgress::Instance) LevelProgress::Instance->NextLevel();
   if (Base::instance) Base::instance->ShowRatePopup();
   if (Mode() == kModeClassic) {
     mc->Live += mc->Score / 15000;

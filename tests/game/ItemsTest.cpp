@@ -19,6 +19,7 @@
 #include "game/items/Loxo.h"
 #include "game/items/Mushroom.h"
 #include "game/items/Star.h"
+#include "game/level/EffectSpawner.h"
 #include "game/prefabs/ItemPrefabs.h"
 
 namespace lumbro::test {
@@ -363,7 +364,7 @@ TEST_F(Items, MushroomWalksRightTurnsAtWallsPassesTriggers) {
   PlayMap(ItemsMap({"...........", "...........", "...........", "..S.......#", "...X.H....#", "###########"},
                    {{'X', 3}, {'H', 17}}));
   Settle();
-  GameMap::Instance->CreateMushroom(Cell(3, 4).x, Cell(3, 4).y);
+  EffectSpawner::Instance->CreateMushroom(Cell(3, 4).x, Cell(3, 4).y);
   auto* mushroom = First<Mushroom>();
   ASSERT_NE(mushroom, nullptr);
   auto* walker = mushroom->gameObject().GetComponent<ItemMove>();
@@ -428,11 +429,8 @@ TEST_F(Items, TakingAPowerUp) {
     SCOPED_TRACE(k.what);
     PlayMap(AsciiMap(kOneBox));
     Settle();
-    if (k.bigBefore)
-      Hero().SetBig();
-    else
-      Hero().SetSmall();
-    Hero().CanAttack = false;
+    Hero().SetSmall();  // and without fire
+    if (k.bigBefore) Hero().SetBig();
     const int lives = ManagerController::Instance->Live;
     eng::GameObject& go = Pool().Spawn(k.spawn, world.map->GameMapTransform, {3, -3, 0}, true);
     auto* item = go.GetComponent<Mushroom>();
@@ -440,8 +438,8 @@ TEST_F(Items, TakingAPowerUp) {
     Frames(20);
     item->PlayerHitMushRoom();
     EXPECT_FALSE(go.GetComponent<eng::Collider2D>()->Enabled()) << "not found again by the next probe";
-    EXPECT_EQ(Hero().IsBig, k.bigAfter);
-    EXPECT_EQ(Hero().CanAttack, k.canAttack);
+    EXPECT_EQ(Hero().IsBig(), k.bigAfter);
+    EXPECT_EQ(Hero().CanAttack(), k.canAttack);
     EXPECT_EQ(ManagerController::Instance->Live - lives, k.lives);
     EXPECT_EQ(LastScoreText(), k.text);
     EXPECT_EQ(Live("HitMushroomEffect"), 1);
@@ -459,7 +457,7 @@ TEST_F(Items, TakingTheStar) {
   guardian.AddComponent<TienProtect>();
   Settle();
   ASSERT_FALSE(guardian.ActiveSelf()) << "the guardian waits hidden";
-  GameMap::Instance->CreateStar(3, -3);
+  EffectSpawner::Instance->CreateStar(3, -3);
   auto* star = First<Star>();
   ASSERT_NE(star, nullptr);
   Frames(20);
@@ -495,20 +493,20 @@ TEST_F(Items, HeroCollectsWhatHeRunsInto) {
   Hero().SetSmall();
   Coin* coin = At<Coin>(4, 2);
   ASSERT_NE(coin, nullptr);
-  GameMap::Instance->CreateMushroom(Cell(8, 2).x, Cell(8, 2).y);
+  EffectSpawner::Instance->CreateMushroom(Cell(8, 2).x, Cell(8, 2).y);
   const int coins = Coins(), score = Score();
   Hold(eng::Key::Right);
-  for (int i = 0; i < 240 && !Hero().IsBig; ++i) Frames(1);
+  for (int i = 0; i < 240 && !Hero().IsBig(); ++i) Frames(1);
   EXPECT_FALSE(coin->gameObject().ActiveSelf());
   EXPECT_EQ(Coins() - coins, 1);
-  EXPECT_TRUE(Hero().IsBig) << "caught up with the walking mushroom";
+  EXPECT_TRUE(Hero().IsBig()) << "caught up with the walking mushroom";
   EXPECT_EQ(Score() - score, 50 + 1000);
 }
 
 TEST_F(Items, FollowerEffectsSitOnTheirParent) {
   PlayMap(AsciiMap(kOneBox));
   Settle();
-  GameMap::Instance->CreateCoinEffectFollowPlayer(50, 50, Hero().PlayerTransform);
+  EffectSpawner::Instance->CreateCoinEffectFollowPlayer(50, 50, Hero().PlayerTransform);
   eng::Transform* fx = Hero().PlayerTransform->Find("CoinEffectFollowPlayer");
   ASSERT_NE(fx, nullptr);
   EXPECT_NEAR(fx->Position().x, HeroX(), 1e-4f) << "the coordinates are not used";
