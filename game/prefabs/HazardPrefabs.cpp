@@ -298,6 +298,15 @@ eng::GameObject& BuildHuongDan(eng::Scene& scene) {
 
 }  // namespace
 
+void MakeTrapArea(eng::GameObject& area) {
+  SetHazardLayers(area.scene());
+  area.SetName("Trap");
+  area.SetLayer(Layers::Hazard);
+  area.SetTag(std::string(Tags::FireRotate));
+  if (auto* collider = area.GetComponent<eng::Collider2D>()) collider->SetTrigger(true);
+  if (auto* sr = area.GetComponent<eng::SpriteRenderer>()) sr->SetEnabled(false);
+}
+
 void RegisterHazardPrefabs(eng::TemplateRegistry& registry) {
   const TemplateDef templates[] = {
       {"BayChong", BuildSpikes},
