@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/items/BasicItem.h"
+#include "game/level/TemplateNames.h"
 
 namespace eng {
 class SpriteRenderer;
@@ -19,7 +20,7 @@ class Gun final : public BasicBox {
   /// The gun never turns: nothing sets this, and it is cleared on every activation.
   bool IsFacingRight = false;
   /// Template of the bullets it fires (they carry GunBullet); scene setting.
-  std::string BulletPrefab = "GunBullet";
+  std::string BulletPrefab{Templates::GunBullet};
   /// The gun's sprite: its horizontal flip is the direction of the bullets; scene setting.
   eng::SpriteRenderer* GunRender = nullptr;
   /// The muzzle: where bullets start, and the x the hero is compared with; scene setting.

@@ -14,6 +14,13 @@ namespace {
 const std::string kGlintClip = "Lift";
 }  // namespace
 
+const char* BarUpDown::MissingPart() const {
+  if (Items.empty()) return "a lift shaft without bars";
+  for (const eng::Transform* bar : Items)
+    if (!bar) return "a lift shaft with a missing bar";
+  return nullptr;
+}
+
 void BarUpDown::InitBox() {
   BasicBox::InitBox();
   eng::Vec3 p = transform().Position();

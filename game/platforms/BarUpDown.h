@@ -21,6 +21,7 @@ class BarUpDown final : public BasicBox {
 
   /// The shaft starts one unit below the cell the builder put it in.
   void InitBox() override;
+  const char* MissingPart() const override;
   /// Every activation lines the bars up from the bottom again.
   void OnEnable() override;
   void FixedUpdate() override;

@@ -20,6 +20,7 @@ class FireRotate final : public BasicItem {
   float Speed = 90.f;
 
   /// Every copy taken from the pool starts with its arm pointing right.
+  const char* MissingPart() const override { return FireRotateTransform ? nullptr : "a fire chain without its arm"; }
   void Awake() override;
   void OnEnable() override;
   void Update() override;

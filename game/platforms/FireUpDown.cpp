@@ -20,6 +20,10 @@ const std::string kFlameClip = "Leap";
 
 float FireUpDown::LeapHeight() const { return Speed * kHalfGravity * MaxTime * MaxTime * MaxTime / 12.f; }
 
+const char* FireUpDown::MissingPart() const {
+  return FireUpDownTransform ? nullptr : "a leaping fire without its fireball";
+}
+
 void FireUpDown::Awake() {
   if (FireUpDownTransform) m_restLocal = FireUpDownTransform->LocalPosition();
 }

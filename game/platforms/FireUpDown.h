@@ -30,6 +30,7 @@ class FireUpDown final : public BasicBox {
 
   /// Height of a leap above its start, in units: Speed × 4.9 × MaxTime³ / 12.
   float LeapHeight() const;
+  const char* MissingPart() const override;
 
   /// Takes the start position where the builder put it.
   void InitBox() override;

@@ -224,7 +224,6 @@ eng::GameObject& BuildGun(eng::Scene& scene) {
   gun.GunRender = &look;
   gun.GunTransfrom = &muzzle.transform();
   gun.TimeAttack = kGunInterval;
-  gun.BulletPrefab = "GunBullet";
   return go;
 }
 

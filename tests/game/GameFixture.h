@@ -119,9 +119,13 @@ class GameFixture : public ::testing::Test {
   void Rebuild() {
     m_scene.reset();
     m_scene = std::make_unique<eng::Scene>();
+    PrepareScene(*m_scene);
     world = BuildGameScene(*m_scene, m_assets.get(), SceneSettings());
     m_scene->FlushStarts();
   }
+  /// Runs on the new, empty scene before the game is built in it (a suite may give it a pool
+  /// over templates of its own, say).
+  virtual void PrepareScene(eng::Scene& /*scene*/) {}
   /// The scene a test suite plays in; the default opens on the game page, ready for a level.
   virtual GameSceneSettings SceneSettings() const { return {}; }
   void TearDown() override {

@@ -6,8 +6,10 @@
 #include <set>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/pool/TemplateRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "game/enemies/Gun.h"
@@ -41,6 +43,7 @@ class HazardsAndGuns : public GameFixture {
 
   void Start(const std::vector<std::string>& rows) {
     PlayMap(AsciiMapWithLayers(rows, kKinds, {}));
+    ASSERT_EQ(world.map->LastLoadError, "");
     Settle();
   }
   /// The first placed object with this component.
@@ -81,6 +84,7 @@ class HazardsAndGuns : public GameFixture {
   /// without settling him first: a gun in view fires in the level's first frames.
   void StartArmed(const std::vector<std::string>& rows) {
     PlayMap(AsciiMapWithLayers(rows, kKinds, {}));
+    ASSERT_EQ(world.map->LastLoadError, "");
     Hero().IsImmortal = true;
   }
   void PutHero(float x, float y) {
@@ -395,6 +399,7 @@ TEST_F(HazardsAndGuns, PlacedBulletSetsOffWhenTheZoneReachesIt) {
   Start({std::string(80, '.'), std::string(80, '.'), "S" + std::string(59, '.') + "D" + std::string(19, '.'),
          std::string(80, '#')});
   GunBullet2& bullet = Only<GunBullet2>();
+  EXPECT_EQ(bullet.transform().Parent(), world.map->WorldObjects);  // not under the map root
   const eng::Vec3 at = bullet.transform().Position();
   EXPECT_EQ(at.x, Cx(60));
   Frames(120);
@@ -407,6 +412,91 @@ TEST_F(HazardsAndGuns, PlacedBulletSetsOffWhenTheZoneReachesIt) {
   Frames(30);
   EXPECT_NEAR(bullet.transform().Position().x, x - 0.5f * bullet.Speed, 0.05f);
   EXPECT_EQ(bullet.Direct.x, -1.f);
+}
+
+// One no view ever reached is collected with the level: playing the map again leaves one.
+TEST_F(HazardsAndGuns, UnreachedPlacedBulletsGoWithTheLevel) {
+  const std::vector<std::string> rows = {std::string(80, '.'), "S" + std::string(69, '.') + "D" + std::string(9, '.'),
+                                         std::string(80, '#')};
+  for (int i = 0; i < 3; ++i) {
+    Start(rows);
+    EXPECT_EQ(Live("GunBullet2"), 1);
+  }
+  world.map->ResetMap();
+  EXPECT_EQ(Live("GunBullet2"), 0);
+}
+
+// A level with every kind of hazard and three guns in view left running for an hour of game
+// time: what they spawn is recycled as fast as it comes, so the number of live objects stays flat.
+TEST_F(HazardsAndGuns, AnHourOfPlayKeepsTheObjectCountFlat) {
+  StartArmed({std::string(60, '.'), std::string(60, '.'), std::string(60, '.'),
+              "...F...L..D...G...F...G..L...G....................D.........",
+              "S...........U.............U.................................", std::string(60, '#')});
+  const auto liveObjects = [this] {
+    int n = 0;
+    std::function<void(const eng::GameObject&)> count = [&](const eng::GameObject& go) {
+      if (!go.ActiveInHierarchy()) return;
+      ++n;
+      for (const eng::Transform* child : go.transform().Children()) count(child->gameObject());
+    };
+    for (const eng::GameObject* root : scene().Roots()) count(*root);
+    return n;
+  };
+  // Most and fewest live objects, and the bullets' copies, over one stretch of minutes.
+  struct Stretch {
+    int most = 0, fewest = 1 << 30, bulletCopies = 0;
+  };
+  const auto run = [&](int minutes) {
+    Stretch s;
+    for (int f = 0; f < minutes * 60 * 60; ++f) {
+      Frames(1);
+      if (f % 30) continue;
+      world.manager->TimePlay = 300;  // the level's clock is not what is tested here
+      const int n = liveObjects();
+      s.most = std::max(s.most, n);
+      s.fewest = std::min(s.fewest, n);
+    }
+    s.bulletCopies = Pool().CountAll("GunBullet");
+    return s;
+  };
+  run(1);  // the placed bullets set off and leave; the guns get going
+  const Stretch early = run(5);
+  run(49);
+  const Stretch late = run(5);
+  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_GT(early.most, early.fewest);  // bullets come and go
+  EXPECT_LE(late.most, early.most);
+  EXPECT_GE(late.fewest, early.fewest);
+  EXPECT_EQ(late.bulletCopies, early.bulletCopies);
+  EXPECT_EQ(Live("GunBullet2"), 1);  // the one no view reaches waits; the level reset collects it
+}
+
+// A designer's set of templates whose gun has no muzzle: that cell is left empty with one warning
+// naming the map, the layer and the cell; the rest of the level is built.
+class BrokenGun : public HazardsAndGuns {
+ protected:
+  void PrepareScene(eng::Scene& s) override {
+    m_templates.Register("Prefabs", "Gun", [](eng::Scene& sc) -> eng::GameObject& {
+      eng::GameObject& go = sc.CreateObject("Gun");
+      go.SetActive(false);
+      go.AddComponent<eng::SpriteRenderer>();
+      go.AddComponent<Gun>().GunRender = go.GetComponent<eng::SpriteRenderer>();
+      return go;
+    });
+    eng::ObjectPool::In(s, m_templates);
+  }
+  eng::TemplateRegistry m_templates;
+};
+
+TEST_F(BrokenGun, IsLeftOutWithOneWarningAndTheRestIsBuilt) {
+  eng::LogCapture log;
+  Start({std::string(20, '.'), "S...G...F...L" + std::string(7, '.'), std::string(20, '#')});
+  EXPECT_EQ(Live("Gun"), 0);
+  EXPECT_EQ(Live("FireRotate"), 1);
+  EXPECT_EQ(Live("BarUpDown"), 1);
+  ASSERT_EQ(log.Count(eng::LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains("fixture.json: layer 'Item', index 24: number 33 is a gun without a muzzle; skipped"))
+      << log.Lines().front().text;
 }
 
 }  // namespace
