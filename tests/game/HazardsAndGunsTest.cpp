@@ -85,7 +85,7 @@ class HazardsAndGuns : public GameFixture {
   void StartArmed(const std::vector<std::string>& rows) {
     PlayMap(AsciiMapWithLayers(rows, kKinds, {}));
     ASSERT_EQ(world.map->LastLoadError, "");
-    Hero().IsImmortal = true;
+    Hero().SetImmortal(true);
   }
   void PutHero(float x, float y) {
     Hero().PlayerTransform->SetPosition({x, y, 0});
@@ -131,9 +131,9 @@ TEST_F(HazardsAndGuns, FireChainSweepsIntoAStandingHero) {
   const FireRotate& fire = Only<FireRotate>();
   PutHero(fire.transform().Position().x - 0.8f, HeroY());
   Frames(5);
-  ASSERT_TRUE(Hero().IsPlaying);  // not yet: the arm points right
-  for (int i = 0; i < 4 * 60 && Hero().IsPlaying; ++i) Frames(1);
-  EXPECT_FALSE(Hero().IsPlaying);
+  ASSERT_TRUE(Hero().IsPlaying());  // not yet: the arm points right
+  for (int i = 0; i < 4 * 60 && Hero().IsPlaying(); ++i) Frames(1);
+  EXPECT_FALSE(Hero().IsPlaying());
 }
 
 // ---------------------------------------------------------------- leaping fire
@@ -201,8 +201,8 @@ TEST_F(HazardsAndGuns, LeapingFireSleepsUntilTheZoneReachesIt) {
 TEST_F(HazardsAndGuns, LeapingFireBurnsAHeroOverItsGap) {
   Start({std::string(24, '.'), std::string(24, '.'), "S....U" + std::string(18, '.'), std::string(24, '#')});
   PutHero(Cx(5), HeroY());
-  for (int i = 0; i < 120 && Hero().IsPlaying; ++i) Frames(1);
-  EXPECT_FALSE(Hero().IsPlaying);
+  for (int i = 0; i < 120 && Hero().IsPlaying(); ++i) Frames(1);
+  EXPECT_FALSE(Hero().IsPlaying());
 }
 
 // ---------------------------------------------------------------- lift shaft
@@ -288,7 +288,7 @@ TEST_F(HazardsAndGuns, LevelResetWhileRidingKeepsTheHero) {
   ASSERT_EQ(Hero().PlayerTransform->Parent(), &bar);
   Start(rows);
   EXPECT_TRUE(Hero().gameObject().ActiveInHierarchy());
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   EXPECT_EQ(Live("BarUpDown"), 1);
 }
 
@@ -374,7 +374,7 @@ TEST_F(HazardsAndGuns, StompedBulletDropsOutOfTheLevelAndTheHeroBounces) {
   const eng::Vec3 at = bullet.transform().Position();
   PutHero(at.x - 0.6f, at.y + 1.2f);
   bool bounced = false;
-  for (int i = 0; i < 120 && bullet.IsActive && Hero().IsPlaying; ++i) {
+  for (int i = 0; i < 120 && bullet.IsActive && Hero().IsPlaying(); ++i) {
     // Keep him falling right over it.
     const eng::Vec3 b = bullet.transform().Position();
     Hero().PlayerTransform->SetPosition({b.x, HeroY(), 0});
@@ -382,7 +382,7 @@ TEST_F(HazardsAndGuns, StompedBulletDropsOutOfTheLevelAndTheHeroBounces) {
     bounced = bounced || Hero().PlayerRigid->Velocity().y > 7.f;
   }
   ASSERT_FALSE(bullet.IsActive);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   EXPECT_TRUE(bounced || Hero().PlayerRigid->Velocity().y > 7.f);
   EXPECT_FALSE(bullet.GunBulletCollider->Enabled());
   const float y = bullet.transform().Position().y;
@@ -463,7 +463,7 @@ TEST_F(HazardsAndGuns, AnHourOfPlayKeepsTheObjectCountFlat) {
   const Stretch early = run(5);
   run(49);
   const Stretch late = run(5);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   EXPECT_GT(early.most, early.fewest);  // bullets come and go
   EXPECT_LE(late.most, early.most);
   EXPECT_GE(late.fewest, early.fewest);
