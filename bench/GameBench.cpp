@@ -211,7 +211,49 @@ std::string CrowdMap() {
          "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
 }
 
+// Hazards and guns in one view: four fire chains, three lift shafts, two leaping fires and three
+// guns firing at the hero, who stands at the left out of harm's way.
+std::string HazardsMap() {
+  const int w = 40, h = 12;
+  std::string map, item;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (r || c) {
+        map += ',';
+        item += ',';
+      }
+      map += r >= 10 ? "1" : "0";
+      const char* n = "0";
+      if (r == 9 && c == 2)
+        n = "45";
+      else if (r == 7 && (c == 6 || c == 14 || c == 22 || c == 30))
+        n = "58";  // fire chains
+      else if (r == 9 && (c == 10 || c == 20 || c == 36))
+        n = "32";  // lift shafts
+      else if (r == 9 && (c == 12 || c == 28))
+        n = "34";  // leaping fire
+      else if (r == 9 && (c == 17 || c == 25 || c == 33))
+        n = "33";  // guns
+      item += n;
+    }
+  const std::string objects =
+      "{\"id\":1,\"x\":0,\"y\":560,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(w * 56) +
+      ",\"y\":0},{\"x\":" + std::to_string(w * 56) + ",\"y\":112},{\"x\":0,\"y\":112}]}";
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
 std::string MapFile(const std::string& name) {
+  if (name == "hazards") {
+    static const std::string path = [] {
+      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-hazards.json";
+      std::ofstream(p) << HazardsMap();
+      return p.string();
+    }();
+    return path;
+  }
   if (name == "crowd") {
     static const std::string path = [] {
       auto p = std::filesystem::temp_directory_path() / "lumbro-bench-crowd.json";
@@ -260,31 +302,35 @@ BENCHMARK_CAPTURE(BM_LoadLevel, generated_500x80, std::string("generated_500x80"
 
 void BM_Frame(benchmark::State& state, const std::string& name) {
   Game game;
-  // In the crowd the hero stands, out of harm's way, and throws fire every 0.2 s.
+  // In the crowd the hero stands, out of harm's way, and throws fire every 0.2 s; among the
+  // hazards he stands, and the bullets fly through him.
   const bool crowd = name == "crowd";
+  const bool hazards = name == "hazards";
+  const bool runs = !crowd && !hazards;
   auto play = [&] {
     game.Play(MapFile(name));
     PlayerController& hero = *game.world.hero;
     // The walkers are awake: without protection he would die on the first one, and a frame of
     // the after-death sequence is not a frame of play.
     hero.SetProteced(true);
+    hero.SetImmortal(hazards);
     if (!crowd) return;
     hero.SetBig();
     hero.SetFire();
   };
   play();
-  game.input.SetKey(eng::Key::Right, !crowd);
+  game.input.SetKey(eng::Key::Right, runs);
   for (int i = 0; i < 240; ++i) game.step->Run();  // into steady play
   // With boxes to bump he hops every half second; one lap first, so every pool is warm.
   const bool hops = name == "boxes";
   auto frame = [&](long i) {
     game.input.BeginFrame();
-    game.input.SetKey(eng::Key::Right, !crowd);
+    game.input.SetKey(eng::Key::Right, runs);
     game.input.SetKey(eng::Key::Space, hops && i % 30 < 12);
     game.input.SetKey(eng::Key::LCtrl, crowd && i % 13 == 0);
     game.step->Run();
   };
-  if (hops || crowd) {
+  if (hops || crowd || hazards) {
     for (long i = 0; i < 600; ++i) frame(i);
     play();
     for (long i = 0; i < 180; ++i) frame(i);  // the lane fills with fire balls
@@ -318,11 +364,18 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     state.counters["monsters_at_end"] = monsters;  // the boss counts too
     state.counters["fire_balls_at_end"] = balls;
   }
+  if (hazards) {
+    int bullets = 0;
+    for (const eng::Transform* child : game.world.map->GameMapTransform->Children())
+      bullets += child->gameObject().ActiveSelf() && child->gameObject().TemplateName() == "GunBullet";
+    state.counters["gun_bullets_at_end"] = bullets;
+  }
 }
 BENCHMARK_CAPTURE(BM_Frame, level1_1, std::string("level1_1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, generated_500x80, std::string("generated_500x80"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, boxes, std::string("boxes"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, crowd, std::string("crowd"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, hazards, std::string("hazards"))->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame(benchmark::State& state) {
   Game game;
