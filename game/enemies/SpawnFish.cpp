@@ -1,0 +1,73 @@
+#include "game/enemies/SpawnFish.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/Renderers.h"
+#include "game/core/GameTypes.h"
+#include "game/enemies/MonsterBase.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/GameMap.h"
+#include "game/play/ManagerController.h"
+
+namespace lumbro {
+
+namespace {
+constexpr const char* kCreateFishs = "CreateFishs";
+}
+
+void SpawnFish::Awake() {
+  if (!SpawnFishTranform) SpawnFishTranform = &transform();
+}
+
+void SpawnFish::OnEnable() { CountTime = kStartCount; }
+
+void SpawnFish::OnDisable() { StopCoroutine(kCreateFishs); }
+
+void SpawnFish::Update() {
+  const PlayerController* hero = PlayerController::Instance;
+  if (!hero || !hero->PlayerTransform || !SpawnFishTranform) return;
+  if (std::fabs(hero->PlayerTransform->Position().x - SpawnFishTranform->Position().x) > kRange) return;
+  CountTime += scene().time().deltaTime;
+  if (CountTime >= kInterval) {
+    CountTime = 0;
+    StartCoroutine(CreateFishs(0), kCreateFishs);
+  }
+}
+
+eng::Co SpawnFish::CreateFishs(float time) {
+  if (time > 0)
+    co_await eng::WaitForSeconds(time);
+  else
+    co_await eng::NextFrame();
+  CreateFish();
+}
+
+void SpawnFish::CreateFish() {
+  GameMap* map = GameMap::Instance;
+  if (!map || !map->GameMapTransform) return;
+  eng::ObjectPool& pool = eng::ObjectPool::In(scene());
+  eng::Random& random = scene().random();
+  const int c = random.Range(0, 4);
+  const ManagerController* mc = ManagerController::Instance;
+  const float x = mc && mc->GameCameraTransform ? mc->GameCameraTransform->Position().x : transform().Position().x;
+  const float r = random.Range(0.f, kSpread);
+  const float y = static_cast<float>(map->Height - 1) * -kClassicTileSize;
+  const bool fromLeft = c < 3;
+  const eng::Vec3 at{fromLeft ? x - r : x + r, y, 0};
+  eng::GameObject& fish = pool.Spawn(Fish, map->GameMapTransform, at, true);
+  fish.transform().SetLocalScale({kFishScale, kFishScale, 1});
+  const float across = random.Range(kMinAcross, kMaxAcross);
+  const float up = random.Range(kMinUp, kMaxUp);
+  if (auto* body = fish.GetComponent<eng::Rigidbody2D>()) body->SetVelocity({fromLeft ? across : -across, up});
+  // The fish is drawn leaping right.
+  if (auto* monster = fish.GetComponent<MonsterBase>(); monster && monster->_render)
+    monster->_render->flipX = !fromLeft;
+}
+
+}  // namespace lumbro
