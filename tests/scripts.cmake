@@ -1,10 +1,12 @@
 # Tests that run programs and scripts rather than a gtest executable.
-find_program(XVFB_RUN xvfb-run)
-if(XVFB_RUN)
-  add_test(NAME window_screenshot COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/window_test.sh $<TARGET_FILE:lumbro>
-           ${CMAKE_CURRENT_BINARY_DIR}/window.png)
-  set_tests_properties(window_screenshot PROPERTIES TIMEOUT 120)
-  add_test(NAME screens_screenshots COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/screens_test.sh $<TARGET_FILE:lumbro>
-           ${CMAKE_CURRENT_BINARY_DIR}/screens)
-  set_tests_properties(screens_screenshots PROPERTIES TIMEOUT 300)
-endif()
+
+# engine/ never includes the layers above it.
+add_test(NAME engine_layers COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layers ${PROJECT_SOURCE_DIR})
+
+# The window tests need Xvfb (scripts/deps installs it); without it they fail and say so.
+add_test(NAME window_screenshot COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/window_test.sh $<TARGET_FILE:lumbro>
+         ${CMAKE_CURRENT_BINARY_DIR}/window.png)
+set_tests_properties(window_screenshot PROPERTIES TIMEOUT 120)
+add_test(NAME screens_screenshots COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/screens_test.sh $<TARGET_FILE:lumbro>
+         ${CMAKE_CURRENT_BINARY_DIR}/screens)
+set_tests_properties(screens_screenshots PROPERTIES TIMEOUT 300)

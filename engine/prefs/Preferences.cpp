@@ -1,12 +1,10 @@
 #include "engine/prefs/Preferences.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -42,9 +40,9 @@ std::string Printable(std::string_view key) {
 
 }  // namespace
 
-Preferences::Preferences(std::string folder) : m_folder(folder.empty() ? DefaultFolder() : std::move(folder)) {
-  m_path = (std::filesystem::path(m_folder) / kFileName).string();
-  m_tmpPath = m_path + ".tmp";
+Preferences::Preferences(std::string folder)
+    : m_folder(folder.empty() ? DefaultFolder() : std::move(folder)),
+      m_file((std::filesystem::path(m_folder) / kFileName).string()) {
   s_instance = this;
   Load();
 }
@@ -73,15 +71,15 @@ std::string Preferences::DefaultFolder() {
 
 void Preferences::Load() {
   std::error_code ec;
-  const auto status = std::filesystem::status(m_path, ec);
+  const auto status = std::filesystem::status(m_file.Path(), ec);
   if (!std::filesystem::exists(status)) return;  // first run
   if (!std::filesystem::is_regular_file(status)) {
     SetAside("it is not a regular file");
     return;
   }
-  std::ifstream file(m_path, std::ios::binary);
+  std::ifstream file(m_file.Path(), std::ios::binary);
   if (!file) {
-    Log::Warning("cannot read preferences file '" + m_path + "' (" + std::strerror(errno) + "); using defaults");
+    Log::Warning("cannot read preferences file '" + m_file.Path() + "' (" + std::strerror(errno) + "); using defaults");
     return;
   }
   std::string text(kMaxFileBytes + 1, '\0');
@@ -124,15 +122,15 @@ void Preferences::Load() {
 }
 
 void Preferences::SetAside(const std::string& fault) {
-  const std::string base = m_path + ".broken-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  const std::string base = m_file.Path() + ".broken-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   std::string aside = base;
   std::error_code ec;
   // Two damaged files within one second must not overwrite each other.
   for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
     aside = base + "-" + std::to_string(n);
-  std::filesystem::rename(m_path, aside, ec);
+  std::filesystem::rename(m_file.Path(), aside, ec);
   const std::string kept = ec ? "could not be moved aside (" + ec.message() + ")" : "kept as '" + aside + "'";
-  Log::Warning("preferences file '" + m_path + "' is damaged: " + fault + "; using defaults; " + kept);
+  Log::Warning("preferences file '" + m_file.Path() + "' is damaged: " + fault + "; using defaults; " + kept);
 }
 
 // ---------------------------------------------------------------- access
@@ -213,12 +211,12 @@ void Preferences::Save() {
   buffer.Put('\n');
 
   std::string why;
-  const bool ok = WriteAtomically(buffer.GetString(), buffer.GetSize(), why);
-  if (!ok && !m_writeFailed) Log::Warning("cannot save preferences to '" + m_path + "': " + why);
+  const bool ok = WriteAtomically({buffer.GetString(), buffer.GetSize()}, why);
+  if (!ok && !m_writeFailed) Log::Warning("cannot save preferences to '" + m_file.Path() + "': " + why);
   m_writeFailed = !ok;
 }
 
-bool Preferences::WriteAtomically(const char* text, size_t size, std::string& why) {
+bool Preferences::WriteAtomically(std::string_view text, std::string& why) {
   if (!m_folderReady) {
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
@@ -228,37 +226,10 @@ bool Preferences::WriteAtomically(const char* text, size_t size, std::string& wh
     }
     m_folderReady = true;
   }
-  const std::string& tmp = m_tmpPath;
-  FILE* file = std::fopen(tmp.c_str(), "wb");
-  if (!file) {
-    why = std::strerror(errno);
-    if (errno == ENOENT) m_folderReady = false;  // the folder went away: make it again next time
-    return false;
-  }
-  bool ok = std::fwrite(text, 1, size, file) == size;
-  ok = ok && std::fflush(file) == 0;
-  ok = ok && fsync(fileno(file)) == 0;
-  if (!ok) why = std::strerror(errno);
-  if (std::fclose(file) != 0 && ok) {
-    why = std::strerror(errno);
-    ok = false;
-  }
-  if (ok && std::rename(tmp.c_str(), m_path.c_str()) != 0) {
-    why = std::strerror(errno);
-    ok = false;
-    if (errno == ENOENT) m_folderReady = false;  // the folder went away: make it again next time
-  }
-  if (!ok) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  // The rename itself lives in the folder: sync it too, or a power loss may undo it.
-  const int dir = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+  if (m_file.Write(text)) return true;
+  why = std::strerror(m_file.Error());
+  if (m_file.Error() == ENOENT) m_folderReady = false;  // the folder went away: make it again next time
+  return false;
 }
 
 }  // namespace eng

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/AtomicFile.h"
+
 namespace eng {
 
 class Preferences final {
@@ -49,7 +51,7 @@ class Preferences final {
 
   const std::string& Folder() const { return m_folder; }
   /// <folder>/prefs.json
-  const std::string& FilePath() const { return m_path; }
+  const std::string& FilePath() const { return m_file.Path(); }
   /// The last write did not reach the disk.
   bool WriteFailed() const { return m_writeFailed; }
 
@@ -59,15 +61,14 @@ class Preferences final {
   /// Renames a damaged file aside and logs why; the store stays empty.
   void SetAside(const std::string& fault);
   void Save();
-  bool WriteAtomically(const char* text, size_t size, std::string& why);
+  bool WriteAtomically(std::string_view text, std::string& why);
 
   static Preferences* s_instance;
   std::string m_folder;
-  std::string m_path;
+  AtomicFile m_file;                                   // <folder>/prefs.json, by way of prefs.json.tmp
   std::map<std::string, Value, std::less<>> m_values;  // sorted, so the file reads the same every time
   bool m_writeFailed = false;
-  // Kept between writes, so saving a coin in steady play allocates nothing.
-  std::string m_tmpPath;
+  // Kept between writes (with m_file's paths), so saving a coin in steady play allocates nothing.
   bool m_folderReady = false;
   struct Writer;
   std::unique_ptr<Writer> m_writer;

@@ -13,8 +13,11 @@
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/TienProtect.h"
+#include "game/level/ClassicLoader.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/level/LevelExits.h"
+#include "game/level/LevelProgress.h"
 #include "game/play/ActiveZone.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
@@ -151,6 +154,9 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.map = &mapRoot.AddComponent<GameMap>();
   w.map->GroundMask = Layers::Bit(Layers::Ground) | Layers::Bit(Layers::Box);
   w.map->MonsterGroundMask = w.map->GroundMask | Layers::Bit(Layers::Limit);
+  mapRoot.AddComponent<EffectSpawner>(mapRoot.transform());
+  mapRoot.AddComponent<LevelProgress>(*w.map);
+  w.classic = &mapRoot.AddComponent<ClassicLoader>(*w.map);
 
   w.bottomZone = &BuildBottomZone(scene);
   w.map->BottomZone = &w.bottomZone->transform();

@@ -14,6 +14,7 @@ class TemplateRegistry;
 namespace lumbro {
 
 class BackgroundController;
+class ClassicLoader;
 class GameMap;
 class GamePage;
 class ManagerController;
@@ -24,6 +25,7 @@ struct GameWorld {
   eng::Camera* camera = nullptr;
   ManagerController* manager = nullptr;
   GameMap* map = nullptr;
+  ClassicLoader* classic = nullptr;  ///< the loader of the classic family of maps (on the map root)
   PlayerController* hero = nullptr;
   BackgroundController* background = nullptr;
   GamePage* page = nullptr;

@@ -64,5 +64,11 @@ inline constexpr int Effects = 20;
 inline constexpr float kPixelsPerUnit = 100.f;
 inline constexpr float kClassicTileSize = 0.56f;
 inline constexpr float kOtherTileSize = 0.32f;
+/// Half a tile, the offset of map pixels from positions: the map's top-left corner lies half a
+/// tile up and left of the origin, the centre of the first tile. Kept in double, as the map's
+/// pixel coordinates are read.
+inline constexpr double kClassicHalfTile = 0.28;
+inline constexpr double kOtherHalfTile = 0.16;
+static_assert(static_cast<float>(kClassicHalfTile) == 0.28f && static_cast<float>(kOtherHalfTile) == 0.16f);
 
 }  // namespace lumbro

@@ -13,6 +13,7 @@
 #include "game/enemies/BossBullet1.h"
 #include "game/enemies/BossBullet2.h"
 #include "game/hero/PlayerController.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
 #include "game/play/ManagerController.h"
@@ -168,7 +169,8 @@ void BossScripts::KillMonsterMode2() {
   const eng::Vec3 at = TransformMonster->Position();
   gameObject().SetActive(false);
   if (auto* mc = ManagerController::Instance) mc->AddScore(ItemInfors::BossScore);
-  if (auto* map = GameMap::Instance) map->CreateScoreText(at.x, at.y, std::to_string(ItemInfors::BossScore));
+  if (auto* effects = EffectSpawner::Instance)
+    effects->CreateScoreText(at.x, at.y, std::to_string(ItemInfors::BossScore));
 }
 
 void BossScripts::MonsterDie() {

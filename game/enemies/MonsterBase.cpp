@@ -10,6 +10,7 @@
 #include "engine/render/SpriteAnimation.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
 #include "game/play/ManagerController.h"
@@ -81,7 +82,8 @@ void MonsterBase::RemoveMonster() { Recycle(); }
 void MonsterBase::AwardScore() {
   const eng::Vec3 at = TransformMonster->Position();
   if (auto* mc = ManagerController::Instance) mc->AddScore(ItemInfors::MonsterScore);
-  if (auto* map = GameMap::Instance) map->CreateScoreText(at.x, at.y, std::to_string(ItemInfors::MonsterScore));
+  if (auto* effects = EffectSpawner::Instance)
+    effects->CreateScoreText(at.x, at.y, std::to_string(ItemInfors::MonsterScore));
 }
 
 void MonsterBase::KillMonsterMode1() {

@@ -14,6 +14,7 @@
 #include "game/core/GameTypes.h"
 #include "game/enemies/MonsterBase.h"
 #include "game/hero/PlayerController.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 
 namespace lumbro {
@@ -105,7 +106,8 @@ bool PlayerBullet::HitTarget(eng::Vec2 at, uint32_t mask) {
       monster->KillMonsterMode2();
     else
       eng::Log::Error("PlayerBullet: monster \"" + other.Name() + "\" has no MonsterBase component");
-    if (GameMap::Instance) GameMap::Instance->CreatePlayerBulletKillMonsterEffect(_hit.point.x, _hit.point.y);
+    if (EffectSpawner::Instance)
+      EffectSpawner::Instance->CreatePlayerBulletKillMonsterEffect(_hit.point.x, _hit.point.y);
   }
   return true;
 }

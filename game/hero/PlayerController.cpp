@@ -19,6 +19,7 @@
 #include "game/items/Loxo.h"
 #include "game/items/Mushroom.h"
 #include "game/items/Star.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
 #include "game/play/ManagerController.h"
@@ -133,7 +134,7 @@ void PlayerController::FixedUpdate() {
 void PlayerController::Landing() {
   PlayerRigid->SetGravityScale(2.5f);
   const eng::Vec3 p = PlayerTransform->Position();
-  if (GameMap::Instance) GameMap::Instance->CreateHitGroundEffect(p.x, p.y);
+  if (EffectSpawner::Instance) EffectSpawner::Instance->CreateHitGroundEffect(p.x, p.y);
 }
 
 // ---------------------------------------------------------------- probes
@@ -273,7 +274,7 @@ void PlayerController::Jump() {
   PlaySound(&SoundController::Jump);
   PlayerRigid->SetGravityScale(2.5f);
   const eng::Vec3 p = PlayerTransform->Position();
-  if (GameMap::Instance) GameMap::Instance->CreateHitGroundEffect(p.x, p.y);
+  if (EffectSpawner::Instance) EffectSpawner::Instance->CreateHitGroundEffect(p.x, p.y);
   _canJumpHigher = true;
   PlayAnimation("nhay  xuong", false, 1.f);
   _isJumping = true;
@@ -357,13 +358,13 @@ void PlayerController::CheckCollition() {
   for (eng::Collider2D* c : m_found) {
     const eng::GameObject& other = c->gameObject();
     const eng::Vec3 hero = PlayerTransform->Position();
-    GameMap* map = GameMap::Instance;
+    EffectSpawner* effects = EffectSpawner::Instance;
     ManagerController* mc = ManagerController::Instance;
     if (other.Layer() == Layers::Coin) {
       const eng::Vec3 at = other.transform().Position();
-      if (map) {
-        map->CreateHitCoinEffect(at.x, at.y);
-        map->CreateCoinEffectFollowPlayer(hero.x, hero.y, PlayerTransform);
+      if (effects) {
+        effects->CreateHitCoinEffect(at.x, at.y);
+        effects->CreateCoinEffectFollowPlayer(hero.x, hero.y, PlayerTransform);
       }
       if (auto* coin = Carried<Coin>(other, "Coin")) coin->PlayerHitCoin();
       if (mc) {
@@ -373,12 +374,12 @@ void PlayerController::CheckCollition() {
       PlaySound(&SoundController::HitCoin);
     } else if (other.CompareTag(Tags::Mushroom)) {
       if (mc) mc->AddScore(ItemInfors::MushroomScore);
-      if (map) map->CreateScoreText(hero.x, hero.y, std::to_string(ItemInfors::MushroomScore));
+      if (effects) effects->CreateScoreText(hero.x, hero.y, std::to_string(ItemInfors::MushroomScore));
       if (auto* mushroom = Carried<Mushroom>(other, "Mushroom")) mushroom->PlayerHitMushRoom();
       PlaySound(&SoundController::HitMushroom);
     } else if (other.CompareTag(Tags::Star)) {
       if (mc) mc->AddScore(ItemInfors::StarScore);
-      if (map) map->CreateScoreText(hero.x, hero.y, std::to_string(ItemInfors::StarScore));
+      if (effects) effects->CreateScoreText(hero.x, hero.y, std::to_string(ItemInfors::StarScore));
       if (auto* star = Carried<Star>(other, "Star")) star->PlayerHitStar();
       IsImmortal = true;
     } else if (other.CompareTag(Tags::Monster)) {

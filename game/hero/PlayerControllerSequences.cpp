@@ -11,6 +11,8 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameEvents.h"
 #include "game/hero/PlayerController.h"
+#include "game/level/ClassicLoader.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
@@ -102,7 +104,8 @@ void EndSlip(PlayerController& hero) {
     ComeOutInThisMap(hero, *map);
     return;
   }
-  if (hero.PipeCollider && map->LoadMap2(hero.PipeCollider->Map)) {
+  ClassicLoader* loader = ClassicLoader::Instance;
+  if (hero.PipeCollider && loader && loader->LoadMap2(hero.PipeCollider->Map)) {
     GameEvents::Raise("pipe");
     return;
   }
@@ -112,11 +115,11 @@ void EndSlip(PlayerController& hero) {
 // The map behind a classic entry pipe is checked before the hero goes down it, once per placement.
 bool TargetPlayable(Pipe& pipe) {
   if (pipe.TargetRefused) return false;
-  GameMap* map = GameMap::Instance;
-  if (!map) return false;
-  const std::string why = map->CheckMap2(pipe.Map);
+  ClassicLoader* loader = ClassicLoader::Instance;
+  if (!loader) return false;
+  const std::string why = loader->CheckMap2(pipe.Map);
   if (why.empty()) return true;
-  eng::Log::Error(map->DescribePipe(&pipe) + ": " + why + "; the hero stays in this level");
+  eng::Log::Error(loader->DescribePipe(&pipe) + ": " + why + "; the hero stays in this level");
   pipe.TargetRefused = true;
   return false;
 }
@@ -207,7 +210,7 @@ void PlayerController::PlayerHitFinish(eng::Collider2D& finish) {
   const float height = box ? box->GetBounds().size.y : 0.f;
   const int points = FinishPoints(height > 0 ? (hero.y - foot.y) / height : 0.f);
   if (mc) mc->AddScore(points);
-  if (GameMap::Instance) GameMap::Instance->CreateScoreText(hero.x, hero.y, std::to_string(points));
+  if (EffectSpawner::Instance) EffectSpawner::Instance->CreateScoreText(hero.x, hero.y, std::to_string(points));
 
   IsPlaying = false;
   PlayerTransform->SetPosition({finish.transform().Position().x - kPoleSide, hero.y, hero.z});

@@ -13,6 +13,7 @@
 #include "game/hero/PlayerController.h"
 #include "game/items/Coin.h"
 #include "game/items/ItemSound.h"
+#include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
 #include "game/play/ManagerController.h"
@@ -67,9 +68,9 @@ void BasicBox::Break() {
   CheckCoinAbove();
   PlayItemSound(ItemSound::BrickBreak);
   if (auto* manager = ManagerController::Instance) manager->AddScore(ItemInfors::BreakStoneScore);
-  if (auto* map = GameMap::Instance) {
-    map->CreateScoreText(X(), Y(), std::to_string(ItemInfors::BreakStoneScore));
-    map->CreateBrickBreakEffect(X(), Y());
+  if (auto* effects = EffectSpawner::Instance) {
+    effects->CreateScoreText(X(), Y(), std::to_string(ItemInfors::BreakStoneScore));
+    effects->CreateBrickBreakEffect(X(), Y());
   }
   CheckCoinAbove();
   eng::ObjectPool::In(scene()).Recycle(gameObject());

@@ -1,7 +1,7 @@
 #include "game/items/BoxRewards.h"
 
 #include "game/hero/PlayerController.h"
-#include "game/level/GameMap.h"
+#include "game/level/EffectSpawner.h"
 #include "game/play/ManagerController.h"
 
 namespace lumbro {
@@ -14,29 +14,29 @@ void GiveCoins(int coins, int points) {
 }
 
 void ReleaseCoinBonus(float x, float y) {
-  if (auto* map = GameMap::Instance) map->CreateCoinBonus(x, y);
+  if (auto* effects = EffectSpawner::Instance) effects->CreateCoinBonus(x, y);
 }
 
 void ShowScore(float x, float y, const char* text) {
-  if (auto* map = GameMap::Instance) map->CreateScoreText(x, y, text);
+  if (auto* effects = EffectSpawner::Instance) effects->CreateScoreText(x, y, text);
 }
 
 void ReleasePowerUp(float x, float y) {
-  auto* map = GameMap::Instance;
-  if (!map) return;
+  auto* effects = EffectSpawner::Instance;
+  if (!effects) return;
   const auto* hero = PlayerController::Instance;
   if (hero && hero->IsBig)
-    map->CreateFireItem(x, y);
+    effects->CreateFireItem(x, y);
   else
-    map->CreateMushroom(x, y);
+    effects->CreateMushroom(x, y);
 }
 
 void ReleaseExtraLife(float x, float y) {
-  if (auto* map = GameMap::Instance) map->CreateMushroomLive(x, y);
+  if (auto* effects = EffectSpawner::Instance) effects->CreateMushroomLive(x, y);
 }
 
 void ReleaseStar(float x, float y) {
-  if (auto* map = GameMap::Instance) map->CreateStar(x, y);
+  if (auto* effects = EffectSpawner::Instance) effects->CreateStar(x, y);
 }
 
 }  // namespace lumbro

@@ -5,7 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/SpriteAnimation.h"
-#include "game/level/GameMap.h"
+#include "game/level/EffectSpawner.h"
 
 namespace lumbro {
 
@@ -26,7 +26,7 @@ void Coin::OnEnable() {
 
 void Coin::PlayerHitCoin() {
   const eng::Vec3 p = transform().Position();
-  if (auto* map = GameMap::Instance) map->CreateHitCoinEffect(p.x, p.y);
+  if (auto* effects = EffectSpawner::Instance) effects->CreateHitCoinEffect(p.x, p.y);
   if (auto* c = Collider()) c->SetEnabled(false);
   // Without its clips the coin cannot wait for the end of "Hide", so it goes at once.
   if (CoinAnimator && CoinAnimator->set)

@@ -7,7 +7,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/tween/Tween.h"
 #include "game/items/ItemMove.h"
-#include "game/level/GameMap.h"
+#include "game/level/EffectSpawner.h"
 
 namespace lumbro {
 
@@ -36,7 +36,7 @@ void Mushroom::Rise(bool walkAfter) {
 void Mushroom::PlayerHitMushRoom() {
   FindParts();
   if (auto* walker = Walker()) walker->SetEnabled(false);
-  if (auto* map = GameMap::Instance) map->CreateHitMushroomEffect();
+  if (auto* effects = EffectSpawner::Instance) effects->CreateHitMushroomEffect();
   ShrinkAway(*this, MushroomCollider, Rigid);
 }
 

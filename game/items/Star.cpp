@@ -7,7 +7,7 @@
 #include "game/hero/TienProtect.h"
 #include "game/items/ItemMove2.h"
 #include "game/items/Mushroom.h"
-#include "game/level/GameMap.h"
+#include "game/level/EffectSpawner.h"
 
 namespace lumbro {
 
@@ -21,7 +21,7 @@ void Star::OnDisable() { eng::Tween::Kill(transform()); }
 
 void Star::PlayerHitStar() {
   if (auto* guardian = TienProtect::Instance) guardian->gameObject().SetActive(true);
-  if (auto* map = GameMap::Instance) map->CreateHitMushroomEffect();
+  if (auto* effects = EffectSpawner::Instance) effects->CreateHitMushroomEffect();
   eng::GameObject& go = gameObject();
   if (auto* walker = go.GetComponent<ItemMove2>()) walker->SetEnabled(false);
   ShrinkAway(*this, go.GetComponent<eng::CircleCollider2D>(), go.GetComponent<eng::Rigidbody2D>());

@@ -1,20 +1,14 @@
 #pragma once
-// The level: builds a map document into tiles, ground and objects under the map root, starts
-// each mode's levels, steps to the next level and clears the level back into the pools.
+// The level: its mode, world and level, the map root that holds every level object, and what
+// the current map's loader built (size, sheet, pipes, the hero's start). Play() starts the
+// current level through the loader of its family (ClassicLoader); LevelProgress steps to the
+// next level; EffectSpawner places what a level spawns while it is played.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
-
-namespace eng {
-class ObjectPool;
-namespace tiled {
-struct Layer;
-struct Map;
-}  // namespace tiled
-}  // namespace eng
 
 namespace lumbro {
 
@@ -30,36 +24,19 @@ class GameMap final : public eng::Component {
   eng::Transform* GameMapTransform = nullptr;  ///< the map root (this component's node)
   int Width = 0, Height = 0;
 
-  // Templates, by the names they are registered under in "Prefabs".
-  std::string TilePrefab = "TilePrefab", ColliderPrefab = "ColliderPrefab",
-              TileBoxColliderPrefab = "TileBoxColliderPrefab", BlockPrefabs = "BlockPrefabs",
-              CoinPrefabs = "CoinPrefabs", CoinBonus = "CoinBonus", CoinBox = "CoinBox", StarBox = "StarBox",
-              Star = "Star", HiddenCoinBox = "HiddenCoinBox", ScoreText = "ScoreText", BarUpDown = "BarUpDown",
-              PipeTemplate = "Pipe", HuongDan = "HuongDan", Loxo = "Loxo", FireUpDown = "FireUpDown",
-              BayChong = "BayChong", Gun = "Gun", GunBullet2 = "GunBullet2", HitGroundEffect = "HitGroundEffect",
-              HitCoinEffect = "HitCoinEffect", HitMushroomEffect = "HitMushroomEffect",
-              CoinEffectFollowPlayer = "CoinEffectFollowPlayer", BrickBreakEffect = "BrickBreakEffect",
-              PlayerBulletKillMonsterEffect = "PlayerBulletKillMonsterEffect", MushroomBox = "MushroomBox",
-              MushroomLiveHiddenBox = "MushroomLiveHiddenBox",
-              MushroomLiveHiddenNormalBox = "MushroomLiveHiddenNormalBox", MushroomHiddenBox = "MushroomHiddenBox",
-              Mushroom = "Mushroom", MushroomLive = "MushroomLive", FireItem = "FireItem",
-              CoinBoxHidden = "CoinBoxHidden", SpawnFish = "SpawnFish", LimitMonster = "LimitMonster",
-              FireRotate = "FireRotate";
-
   const eng::Sprite* ImgBoxActived = nullptr;   ///< used box (sheet sprite 5)
   const eng::Sprite* ImgBoxNormal = nullptr;    ///< brick or inactive box (sprite 4)
   const eng::Sprite* ImgWhatBox = nullptr;      ///< question box (sprite 6)
   const eng::SpriteSheet* ImgTiles = nullptr;   ///< tile sheet of the current level
   const eng::Sprite* UnLockLevelImg = nullptr;  ///< picture of an open level item
   const eng::Sprite* LockLevelImg = nullptr;    ///< picture of a locked level item
-  float _size = 0.56f;
-  eng::Vec2 _playerInitPosition;
-  bool IsComeBack = false;
+  float _size = 0.56f;                          ///< tile side of the current map, in world units
+  eng::Vec2 _playerInitPosition;                ///< the hero's start of the current map
+  bool IsComeBack = false;                      ///< the next load brings the hero out of its first exit pipe
   std::vector<Pipe*> PipesIn, PipesOut;
   int Map = 0;
   int Level = 0;
   int Mode = 0;
-  int NumOfTrollMap = 6;
   bool IsHoanTat = false;
   /// Where the hero comes out of the current other map's pipes: an enter pipe leads to the fall
   /// pipe, an exit pipe to the spawn pipe (set by that map's builder).
@@ -73,78 +50,29 @@ class GameMap final : public eng::Component {
   /// The last load failed (missing or broken map); its one-line reason.
   std::string LastLoadError;
 
+  /// Starts (or restarts) the current level of the current mode; after a finished series, the
+  /// mode page instead.
   void Play();
+  /// After a completed level: the next one, or the end of the series (LevelProgress).
   void NextLevel();
-  void LoadMap1(int map, int level);
-  void LoadTrollMap();
-  /// After a granted continue: the hero starts at the checkpoint, briefly protected.
-  void ResumeAfterContinue();
-  /// Plays other map `level` (its builder comes with that mode).
+  /// Plays other map `level` (its loader comes with that mode).
   void LoadOtherMap(int level);
+  /// Clears the level back into the pools (LevelLoader::ResetMap).
   void ResetMap();
   void RemoveBoss();
-  /// Builds the level from a map document; false when it is missing or broken (the level stays empty).
-  bool Load(const std::string& fileName);
-  void LoadBackground();
+
+  /// The tile sheet number and the background group of the current level.
   int TiledMapNumber() const { return tiledMap; }
   int BackgroundNumber() const { return background; }
-
-  // Builders of the layers.
-  void CreateMap(const std::vector<int32_t>& map, bool isBg);
-  void CreateCollider(const eng::tiled::Layer& layer);
-  void CreateItem(const std::vector<int32_t>& itemdata);
-  void CreateMonsters(const std::vector<int32_t>& monsterData);
-
-  // Effect spawners used while a level is played.
-  void CreateHitGroundEffect(float x, float y);
-  // ---- item and effect spawners (game/level/GameMapSpawners.cpp) ----
-  void CreateHitCoinEffect(float x, float y);
-  /// x and y are not used: the effect sits on parent.
-  void CreateCoinEffectFollowPlayer(float x, float y, eng::Transform* parent);
-  void CreateCoinBonus(float x, float y);
-  void CreateScoreText(float x, float y, const std::string& score);
-  void CreateMushroom(float x, float y);
-  void CreateFireItem(float x, float y);
-  void CreateMushroomLive(float x, float y);
-  void CreateStar(float x, float y);
-  void CreateBrickBreakEffect(float x, float y);
-  /// On the hero, a little above his origin.
-  void CreateHitMushroomEffect();
-  void CreatePlayerBulletKillMonsterEffect(float x, float y);
-  // ---- end of item and effect spawners ----
-
-  // ---- pipes and tutorial signs (game/level/GameMapPipes.cpp) ----
-  /// The pipes of a "Chui ong" layer; refills PipesIn and PipesOut.
-  void CreatePipe(const eng::tiled::Layer& layer);
-  /// Tutorial signs: box objects with a "Content" text.
-  void CreateHuongDan(const eng::tiled::Layer& layer);
-  /// The map behind the entry pipe the hero went down (PlayerController::PipeCollider): an asset
-  /// name of the folder Maps. A name with "_" sets the world and level ("level2_3"); through a
-  /// pipe without "_show", a name with "_" or of three characters after "level" brings the hero
-  /// out of the new map's first exit pipe. False, with one error naming the pipe and the map,
-  /// when that map cannot be played: the current level then stays as it is.
-  bool LoadMap2(const std::string& map);
-  /// Why the map behind a pipe cannot be played (unsafe name, missing, broken); empty if it can.
-  std::string CheckMap2(const std::string& map) const;
-  /// "entry pipe at (x, y) of <map file>", for messages about a pipe.
-  std::string DescribePipe(const Pipe* pipe) const;
-  // ---- end of pipes and tutorial signs ----
+  void SetLevelLook(int sheet, int backgroundGroup) {
+    tiledMap = sheet;
+    background = backgroundGroup;
+  }
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  void SelectSheet(int sheet);
-  bool Validate(const eng::tiled::Map& doc, const std::string& fileName, std::string& error) const;
-  void PlaceHeroAndCamera();
-  void PlaceBottomZone();
-  /// One warning for an object-layer cell that cannot be built; the rest of the level is.
-  void SkipCell(const char* layer, size_t index, int number, const char* why) const;
-  /// Shows and moves the finish pole (31) or the key (62) for an "Item" cell.
-  void PlaceSceneExit(int n, size_t index, eng::Vec3 position);
-  std::string m_currentFile;
-  eng::GameObject* SpawnUnderRoot(const std::string& templateName, eng::Vec3 localPosition);
-  eng::ObjectPool& Pool();
   int tiledMap = 0;
   int background = 0;
 };

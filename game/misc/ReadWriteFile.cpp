@@ -1,8 +1,6 @@
 #include "game/misc/ReadWriteFile.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 
@@ -51,35 +50,14 @@ bool WriteAtomically(const std::string& folder, const std::string& path, const s
     why = "cannot make the folder '" + folder + "' (" + ec.message() + ")";
     return false;
   }
-  const std::string tmp = path + ".tmp";
-  FILE* file = std::fopen(tmp.c_str(), "wb");
-  if (!file) {
-    why = "cannot write '" + tmp + "' (" + std::strerror(errno) + ")";
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = ok && std::fflush(file) == 0;
-  ok = ok && fsync(fileno(file)) == 0;
-  if (!ok) why = "cannot write '" + tmp + "' (" + std::strerror(errno) + ")";
-  if (std::fclose(file) != 0 && ok) {
-    why = "cannot write '" + tmp + "' (" + std::strerror(errno) + ")";
-    ok = false;
-  }
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    why = "cannot replace '" + path + "' (" + std::strerror(errno) + ")";
-    ok = false;
-  }
-  if (!ok) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  // The rename lives in the folder: without syncing it a power loss may undo it.
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+  eng::AtomicFile file(path);
+  if (file.Write(text)) return true;
+  const std::string reason = std::strerror(file.Error());
+  if (file.FailedStep() == eng::AtomicFile::Step::Replace)
+    why = "cannot replace '" + path + "' (" + reason + ")";
+  else
+    why = "cannot write '" + file.TempPath() + "' (" + reason + ")";
+  return false;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
+#include "game/level/LevelProgress.h"
 #include "game/play/ManagerController.h"
 #include "game/services/Base.h"
 #include "game/ui/PageManager.h"
@@ -202,7 +203,7 @@ void GamePage::ShowGameComplete() {
   if (!map || !mc) return;
   GameEvents::Raise("complete");
   Base::ShowInters("game_complete");
-  map->NextLevel();
+  if (LevelProgress::Instance) LevelProgress::Instance->NextLevel();
   if (Base::instance) Base::instance->ShowRatePopup();
   if (Mode() == kModeClassic) {
     mc->Live += mc->Score / 15000;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/level/ClassicLoader.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/ButtonBase.h"
@@ -51,7 +52,7 @@ void TrollLevelItem::ButtonTrollLevelItemClick() {
   if (ManagerController::Instance) ManagerController::Instance->LoadInfor();
   if (GameMap* map = GameMap::Instance) {
     map->Level = Level;
-    map->LoadTrollMap();
+    if (ClassicLoader::Instance) ClassicLoader::Instance->LoadTrollMap();
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIText.h"
 #include "game/core/GameEvents.h"
+#include "game/level/ClassicLoader.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
 #include "game/level/OtherMapPipe.h"
@@ -231,7 +232,7 @@ TEST_F(Exits, MapBehindAPipeSetsTheLevelAndWhereTheHeroComesOut) {
     world.map->Level = 3;
     ASSERT_EQ(world.map->PipesIn.size(), 1u);
     Hero().PipeCollider = world.map->PipesIn[0];
-    ASSERT_TRUE(world.map->LoadMap2(c.target));
+    ASSERT_TRUE(world.classic->LoadMap2(c.target));
     EXPECT_EQ(world.map->Map, c.map);
     EXPECT_EQ(world.map->Level, c.level);
     EXPECT_NEAR(HeroX(), c.heroX, 1e-3f);
@@ -275,7 +276,7 @@ TEST_F(Exits, APipeToAMapThatCannotBePlayedKeepsTheHeroInHisLevel) {
   }
   // Called directly with a name that climbs out of the asset folder: refused the same way.
   eng::LogCapture log;
-  EXPECT_FALSE(world.map->LoadMap2("../../etc/passwd"));
+  EXPECT_FALSE(world.classic->LoadMap2("../../etc/passwd"));
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains("refused"));
   EXPECT_EQ(world.map->PipesIn.size(), 1u);
@@ -542,7 +543,7 @@ TEST_F(Exits, TutorialSignShowsItsHintWhileTheHeroIsInIt) {
   sign.height = 3 * 56;  // down to the floor of row 2
   sign.properties.push_back({"Content", "Hold the jump button to jump higher", true});
   layer.objects.push_back(sign);
-  world.map->CreateHuongDan(layer);
+  world.classic->CreateHuongDan(layer);
   const TutorialBox* box = world.map->GameMapTransform->gameObject().GetComponentInChildren<TutorialBox>();
   ASSERT_NE(box, nullptr);
   eng::GameObject& text = TextTutorial::Instance->gameObject();

@@ -19,6 +19,7 @@
 #include "game/items/Loxo.h"
 #include "game/items/Mushroom.h"
 #include "game/items/Star.h"
+#include "game/level/EffectSpawner.h"
 #include "game/prefabs/ItemPrefabs.h"
 
 namespace lumbro::test {
@@ -363,7 +364,7 @@ TEST_F(Items, MushroomWalksRightTurnsAtWallsPassesTriggers) {
   PlayMap(ItemsMap({"...........", "...........", "...........", "..S.......#", "...X.H....#", "###########"},
                    {{'X', 3}, {'H', 17}}));
   Settle();
-  GameMap::Instance->CreateMushroom(Cell(3, 4).x, Cell(3, 4).y);
+  EffectSpawner::Instance->CreateMushroom(Cell(3, 4).x, Cell(3, 4).y);
   auto* mushroom = First<Mushroom>();
   ASSERT_NE(mushroom, nullptr);
   auto* walker = mushroom->gameObject().GetComponent<ItemMove>();
@@ -459,7 +460,7 @@ TEST_F(Items, TakingTheStar) {
   guardian.AddComponent<TienProtect>();
   Settle();
   ASSERT_FALSE(guardian.ActiveSelf()) << "the guardian waits hidden";
-  GameMap::Instance->CreateStar(3, -3);
+  EffectSpawner::Instance->CreateStar(3, -3);
   auto* star = First<Star>();
   ASSERT_NE(star, nullptr);
   Frames(20);
@@ -495,7 +496,7 @@ TEST_F(Items, HeroCollectsWhatHeRunsInto) {
   Hero().SetSmall();
   Coin* coin = At<Coin>(4, 2);
   ASSERT_NE(coin, nullptr);
-  GameMap::Instance->CreateMushroom(Cell(8, 2).x, Cell(8, 2).y);
+  EffectSpawner::Instance->CreateMushroom(Cell(8, 2).x, Cell(8, 2).y);
   const int coins = Coins(), score = Score();
   Hold(eng::Key::Right);
   for (int i = 0; i < 240 && !Hero().IsBig; ++i) Frames(1);
@@ -508,7 +509,7 @@ TEST_F(Items, HeroCollectsWhatHeRunsInto) {
 TEST_F(Items, FollowerEffectsSitOnTheirParent) {
   PlayMap(AsciiMap(kOneBox));
   Settle();
-  GameMap::Instance->CreateCoinEffectFollowPlayer(50, 50, Hero().PlayerTransform);
+  EffectSpawner::Instance->CreateCoinEffectFollowPlayer(50, 50, Hero().PlayerTransform);
   eng::Transform* fx = Hero().PlayerTransform->Find("CoinEffectFollowPlayer");
   ASSERT_NE(fx, nullptr);
   EXPECT_NEAR(fx->Position().x, HeroX(), 1e-4f) << "the coordinates are not used";

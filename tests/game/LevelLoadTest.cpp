@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "game/level/ClassicLoader.h"
 #include "game/play/BackgroundController.h"
 
 namespace lumbro::test {
@@ -124,7 +125,7 @@ TEST_F(LevelLoad, SheetAndBackgroundTable) {
   for (const auto& t : table) {
     world.map->Map = t.map;
     world.map->Level = t.level;
-    world.map->LoadBackground();
+    world.classic->LoadBackground();
     EXPECT_EQ(world.map->TiledMapNumber(), t.sheet) << t.map << "-" << t.level;
     EXPECT_EQ(world.map->BackgroundNumber(), t.background) << t.map << "-" << t.level;
   }
@@ -134,7 +135,7 @@ TEST_F(LevelLoad, TrollLevelsPickSheetAndBackground) {
   world.map->Mode = kModeTroll;
   for (auto [level, sheet, background] : {std::tuple{1, 1, 0}, {2, 2, 1}, {3, 3, 2}, {4, 4, 3}}) {
     world.map->Level = level;
-    world.map->LoadTrollMap();
+    world.classic->LoadTrollMap();
     EXPECT_EQ(world.map->TiledMapNumber(), sheet);
     EXPECT_EQ(world.map->BackgroundNumber(), background);
     EXPECT_EQ(world.manager->TimePlay, 500);
@@ -142,7 +143,7 @@ TEST_F(LevelLoad, TrollLevelsPickSheetAndBackground) {
   }
   for (int i = 0; i < 20; ++i) {
     world.map->Level = 5;
-    world.map->LoadTrollMap();
+    world.classic->LoadTrollMap();
     EXPECT_GE(world.map->TiledMapNumber(), 1);
     EXPECT_LE(world.map->TiledMapNumber(), 4);
     EXPECT_GE(world.map->BackgroundNumber(), 0);
@@ -153,7 +154,7 @@ TEST_F(LevelLoad, TrollLevelsPickSheetAndBackground) {
 
 TEST_F(LevelLoad, ALevelFourContinuedFirstUsesSheetZero) {
   world.map->Mode = kModeClassic;
-  world.map->LoadMap1(1, 4);  // nothing loaded before: the sheet and background are still 0
+  world.classic->LoadMap1(1, 4);  // nothing loaded before: the sheet and background are still 0
   EXPECT_EQ(world.map->TiledMapNumber(), 0);
   EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
 }
@@ -162,7 +163,7 @@ TEST_F(LevelLoad, ShippedLevelsLoad) {
   world.map->Mode = kModeClassic;
   for (int w = 1; w <= 2; ++w)
     for (int level = 1; level <= 4; ++level) {
-      world.map->LoadMap1(w, level);
+      world.classic->LoadMap1(w, level);
       EXPECT_TRUE(world.map->LastLoadError.empty()) << w << "-" << level << ": " << world.map->LastLoadError;
       EXPECT_GE(world.map->Width, 150);
       EXPECT_LE(world.map->Width, 240);
@@ -170,7 +171,7 @@ TEST_F(LevelLoad, ShippedLevelsLoad) {
     }
   world.map->Mode = kModeTroll;
   world.map->Level = 1;
-  world.map->LoadTrollMap();
+  world.classic->LoadTrollMap();
   EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
 }
 
@@ -239,7 +240,7 @@ TEST_F(LevelLoad, ObjectCellsThatCannotBeBuiltAreSkippedWithAWarning) {
 TEST_F(LevelLoad, MissingMapLogsErrAndOffersTheWayHome) {
   eng::LogCapture log;
   world.map->Mode = kModeClassic;
-  world.map->LoadMap1(7, 3);  // no such map is shipped
+  world.classic->LoadMap1(7, 3);  // no such map is shipped
   EXPECT_TRUE(log.Contains("Err"));
   EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
   EXPECT_FALSE(Hero().gameObject().ActiveSelf()) << "no life is lost in an empty level";

@@ -10,6 +10,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tiled/TiledMap.h"
 #include "game/items/BasicItem.h"
+#include "game/level/ClassicLoader.h"
 #include "game/level/Pipe.h"
 #include "game/level/TutorialBox.h"
 
@@ -105,7 +106,7 @@ TEST_F(PipesAndHazards, PipeLevelFormsGiveKindTargetAndLabel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.props.back().value);
     world.map->ResetMap();
-    world.map->CreatePipe(Objects("Chui ong", {Box(0, 0, 112, 112, c.props)}));
+    world.classic->CreatePipe(Objects("Chui ong", {Box(0, 0, 112, 112, c.props)}));
     ASSERT_EQ(world.map->PipesIn.size() + world.map->PipesOut.size(), 1u);
     ASSERT_EQ(world.map->PipesIn.size(), c.entry ? 1u : 0u);
     const Pipe& pipe = *Pipes()[0];
@@ -128,8 +129,8 @@ TEST_F(PipesAndHazards, PipeLevelFormsGiveKindTargetAndLabel) {
 TEST_F(PipesAndHazards, PipesAndSignsTakeTheBoxOfTheirObject) {
   PlayMap(AsciiMap(kFlat));
   world.map->ResetMap();
-  world.map->CreatePipe(Objects("Chui ong", {Box(560, 224, 112, 168, {{"Level", "ra_level1_1"}})}));
-  world.map->CreateHuongDan(Objects("signs", {Box(100, 50, 300, 80, {{"Content", "Hold jump to go higher"}})}));
+  world.classic->CreatePipe(Objects("Chui ong", {Box(560, 224, 112, 168, {{"Level", "ra_level1_1"}})}));
+  world.classic->CreateHuongDan(Objects("signs", {Box(100, 50, 300, 80, {{"Content", "Hold jump to go higher"}})}));
   ASSERT_EQ(world.map->PipesOut.size(), 1u);
   eng::GameObject& pipe = world.map->PipesOut[0]->gameObject();
   EXPECT_EQ(pipe.transform().Parent(), world.map->GameMapTransform);
@@ -171,7 +172,7 @@ TEST_F(PipesAndHazards, BadObjectsAreSkippedWithOneMessageNamingThem) {
     world.map->ResetMap();
     eng::LogCapture log;
     // The good pipe after the bad one is still built.
-    world.map->CreatePipe(
+    world.classic->CreatePipe(
         Objects("Chui ong", {Box(0, 0, 112, 112, c.props), Box(0, 0, 112, 112, {{"Level", "ra_level1"}})}));
     EXPECT_EQ(Placed("Pipe"), 1);
     EXPECT_EQ(world.map->PipesIn.size(), 0u);
@@ -184,7 +185,7 @@ TEST_F(PipesAndHazards, BadObjectsAreSkippedWithOneMessageNamingThem) {
   }
   world.map->ResetMap();
   eng::LogCapture log;
-  world.map->CreateHuongDan(
+  world.classic->CreateHuongDan(
       Objects("signs", {Box(0, 0, 56, 56, {{"Text", "hi"}}), Box(0, 0, 56, 56, {{"Content", "42", false}})}));
   EXPECT_EQ(Placed("HuongDan"), 0) << "a missing Content and a numeric one are both refused";
   EXPECT_EQ(log.Count(eng::LogLevel::Warning), 2);

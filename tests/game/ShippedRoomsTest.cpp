@@ -8,6 +8,7 @@
 
 #include "engine/physics/Physics.h"
 #include "game/core/GameEvents.h"
+#include "game/level/ClassicLoader.h"
 #include "game/level/Pipe.h"
 #include "tests/game/GameFixture.h"
 
@@ -60,7 +61,7 @@ TEST_F(ShippedRooms, EveryRoomIsReachedAndLeftByItsPipes) {
     const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);
     SCOPED_TRACE(name);
     world.map->Mode = kModeClassic;
-    world.map->LoadMap1(c.world, c.level);
+    world.classic->LoadMap1(c.world, c.level);
     ASSERT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
     Settle();
     ASSERT_FALSE(world.map->PipesIn.empty());

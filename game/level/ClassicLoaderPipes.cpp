@@ -14,9 +14,11 @@
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
+#include "game/level/ClassicLoader.h"
 #include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
 #include "game/level/Pipe.h"
+#include "game/level/TemplateNames.h"
 #include "game/level/TutorialBox.h"
 
 namespace lumbro {
@@ -46,39 +48,24 @@ bool ToInt(std::string_view text, int& out) {
   return true;
 }
 
-// Box objects are placed by their top left corner in map pixels; the map root's origin is the
-// centre of the first tile, hence the half-tile offsets.
-eng::Vec3 BoxCentre(const eng::tiled::Object& o) {
-  return {static_cast<float>(o.x / 100.0 - 0.28 + o.width / 200.0),
-          static_cast<float>(0.28 - o.y / 100.0 - o.height / 200.0), 0};
-}
-
-eng::Vec2 BoxSize(const eng::tiled::Object& o) {
-  return {static_cast<float>(o.width / 100.0), static_cast<float>(o.height / 100.0)};
-}
-
-// The start of the one message for a map object that is not built; the rest of the layer is.
-std::string ObjectWhere(const std::string& file, const eng::tiled::Layer& layer, size_t index) {
-  return file + ": layer '" + layer.name + "', object " + std::to_string(index) + ": ";
-}
-
 }  // namespace
 
-void GameMap::CreatePipe(const eng::tiled::Layer& layer) {
-  PipesIn.clear();
-  PipesOut.clear();
+void ClassicLoader::CreatePipe(const eng::tiled::Layer& layer) {
+  m_map.PipesIn.clear();
+  m_map.PipesOut.clear();
   eng::ObjectPool& pool = Pool();
   if (layer.hasData && !layer.hasObjects) {
     eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "' is a tile layer, not an object layer; no pipes");
     return;
   }
-  if (!layer.objects.empty() && !pool.Registry().Find(PipeTemplate)) {
-    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + PipeTemplate + "\" template; no pipes");
+  if (!layer.objects.empty() && !pool.Registry().Find(Templates::Pipe)) {
+    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + std::string(Templates::Pipe) +
+                      "\" template; no pipes");
     return;
   }
   for (size_t i = 0; i < layer.objects.size(); ++i) {
     const eng::tiled::Object& object = layer.objects[i];
-    const std::string where = ObjectWhere(m_currentFile, layer, i);
+    const std::string where = ObjectWhere(layer, i);
     const eng::tiled::Property* levelProperty = object.FindProperty("Level");
     if (!levelProperty || !levelProperty->isText) {
       eng::Log::Warning(where + "a pipe needs a \"Level\" text property (toi_<map> or ra_<map>); skipped");
@@ -105,12 +92,12 @@ void GameMap::CreatePipe(const eng::tiled::Layer& layer) {
       continue;
     }
 
-    eng::GameObject& go = pool.Spawn(PipeTemplate, GameMapTransform, BoxCentre(object), false);
+    eng::GameObject& go = pool.Spawn(Templates::Pipe, m_map.GameMapTransform, BoxCentre(object), false);
     go.SetTag(std::string(Tags::Pipe));
     if (auto* box = go.GetComponent<eng::BoxCollider2D>()) box->SetSize(BoxSize(object));
     Pipe* pipe = go.GetComponent<Pipe>();
     if (!pipe) {
-      eng::Log::Error(where + "the \"" + PipeTemplate + "\" template has no Pipe component; skipped");
+      eng::Log::Error(where + "the \"" + std::string(Templates::Pipe) + "\" template has no Pipe component; skipped");
       pool.Recycle(go);
       continue;
     }
@@ -130,26 +117,27 @@ void GameMap::CreatePipe(const eng::tiled::Layer& layer) {
       }
       pipe->Map = target;
       pipe->IsOutPipe = false;
-      PipesIn.push_back(pipe);
+      m_map.PipesIn.push_back(pipe);
     } else {
       pipe->Map = target;
       pipe->IsOutPipe = true;
-      PipesOut.push_back(pipe);
+      m_map.PipesOut.push_back(pipe);
     }
     pipe->IsHorizontalPipe = object.HasProperty("Ngang");
     pipe->TargetRefused = false;
   }
 }
 
-void GameMap::CreateHuongDan(const eng::tiled::Layer& layer) {
+void ClassicLoader::CreateHuongDan(const eng::tiled::Layer& layer) {
   eng::ObjectPool& pool = Pool();
-  if (!layer.objects.empty() && !pool.Registry().Find(HuongDan)) {
-    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + HuongDan + "\" template; no signs");
+  if (!layer.objects.empty() && !pool.Registry().Find(Templates::HuongDan)) {
+    eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': no \"" + std::string(Templates::HuongDan) +
+                      "\" template; no signs");
     return;
   }
   for (size_t i = 0; i < layer.objects.size(); ++i) {
     const eng::tiled::Object& object = layer.objects[i];
-    const std::string where = ObjectWhere(m_currentFile, layer, i);
+    const std::string where = ObjectWhere(layer, i);
     const eng::tiled::Property* contentProperty = object.FindProperty("Content");
     const std::string* content = contentProperty && contentProperty->isText ? &contentProperty->value : nullptr;
     if (!content || content->empty()) {
@@ -160,16 +148,16 @@ void GameMap::CreateHuongDan(const eng::tiled::Layer& layer) {
       eng::Log::Warning(where + "a tutorial sign must be a box with a width and a height; skipped");
       continue;
     }
-    eng::GameObject& go = pool.Spawn(HuongDan, GameMapTransform, BoxCentre(object), false);
+    eng::GameObject& go = pool.Spawn(Templates::HuongDan, m_map.GameMapTransform, BoxCentre(object), false);
     if (auto* box = go.GetComponent<eng::BoxCollider2D>()) box->SetSize(BoxSize(object));
     if (auto* sign = go.GetComponent<TutorialBox>())
       sign->Content = *content;
     else
-      eng::Log::Error(where + "the \"" + HuongDan + "\" template has no TutorialBox component");
+      eng::Log::Error(where + "the \"" + std::string(Templates::HuongDan) + "\" template has no TutorialBox component");
   }
 }
 
-std::string GameMap::DescribePipe(const Pipe* pipe) const {
+std::string ClassicLoader::DescribePipe(const Pipe* pipe) const {
   if (!pipe) return "a pipe of " + m_currentFile;
   const eng::Vec3 p = pipe->transform().Position();
   char where[64];
@@ -177,7 +165,7 @@ std::string GameMap::DescribePipe(const Pipe* pipe) const {
   return std::string(pipe->IsHorizontalPipe ? "side entry pipe" : "entry pipe") + where + m_currentFile;
 }
 
-std::string GameMap::CheckMap2(const std::string& map) const {
+std::string ClassicLoader::CheckMap2(const std::string& map) const {
   const std::string asset = "Maps/" + map;
   if (map.empty()) return "it names no map";
   if (const char* why = eng::AssetStore::UnsafeReason(asset)) return "\"" + asset + "\" is refused: " + why;
@@ -192,7 +180,7 @@ std::string GameMap::CheckMap2(const std::string& map) const {
   return {};
 }
 
-bool GameMap::LoadMap2(const std::string& map) {
+bool ClassicLoader::LoadMap2(const std::string& map) {
   PlayerController* hero = PlayerController::Instance;
   const Pipe* pipe = hero ? hero->PipeCollider : nullptr;
   // Checked before anything of this level is touched, so a bad target leaves the level playing.
@@ -205,21 +193,21 @@ bool GameMap::LoadMap2(const std::string& map) {
   const bool comeBack = pipe && !pipe->IsOpen;
   const std::string rest = Without(map, "level");
   if (Contains(map, "_")) {
-    IsComeBack = comeBack;
+    m_map.IsComeBack = comeBack;
     const size_t split = rest.find('_');
     const size_t end = rest.find('_', split + 1);
     int world = 0, level = 0;
     if (ToInt(std::string_view(rest).substr(0, split), world) &&
         ToInt(std::string_view(rest).substr(split + 1, end == std::string::npos ? std::string::npos : end - split - 1),
               level)) {
-      Map = world;
-      Level = level;
+      m_map.Map = world;
+      m_map.Level = level;
     } else {
       eng::Log::Warning(DescribePipe(pipe) + ": map \"" + map +
                         "\" has no world and level numbers (level<world>_<level>); they stay as they are");
     }
   } else if (rest.size() == 3) {
-    IsComeBack = comeBack;
+    m_map.IsComeBack = comeBack;
   }
   if (hero) {
     hero->IsPlaying = true;

@@ -1,0 +1,129 @@
+#include "game/level/LevelLoader.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/Camera.h"
+#include "engine/tiled/TiledMap.h"
+#include "game/core/GameTypes.h"
+#include "game/enemies/BossScripts.h"
+#include "game/hero/PlayerController.h"
+#include "game/level/Finish.h"
+#include "game/level/GameKey.h"
+#include "game/level/GameMap.h"
+#include "game/play/ManagerController.h"
+#include "game/ui/GamePage.h"
+
+namespace lumbro {
+
+namespace {
+constexpr int kPoolCopies = 2;
+constexpr double kPixelsPerUnitD = kPixelsPerUnit;
+}  // namespace
+
+void LevelLoader::CreatePools(eng::ObjectPool& pool) {
+  for (const std::string& name : pool.Registry().Names("Prefabs")) pool.CreatePool(name, kPoolCopies);
+}
+
+void LevelLoader::ResetMap(GameMap& map) {
+  // The pole and the key are the scene's own: hidden here, shown again by a map that has them.
+  if (Finish::Instance) Finish::Instance->gameObject().SetActive(false);
+  if (GameKey::Instance) GameKey::Instance->gameObject().SetActive(false);
+  // So is the castle's boss: a map without a monster layer must not keep the last one hopping.
+  if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
+  // A pipe walk or the slide down the pole must not go on moving the hero in the next level.
+  if (PlayerController::Instance) PlayerController::Instance->StopScriptedWalks();
+  // Last child first: recycling from the back keeps clearing linear in the object count.
+  eng::ObjectPool::In(map.scene()).RecycleChildren(*map.GameMapTransform);
+}
+
+eng::ObjectPool& LevelLoader::Pool() { return eng::ObjectPool::In(scene()); }
+
+eng::GameObject* LevelLoader::SpawnUnderRoot(std::string_view templateName, eng::Vec3 localPosition) {
+  eng::ObjectPool& pool = Pool();
+  if (!pool.Registry().Find(templateName)) return nullptr;
+  return &pool.Spawn(templateName, m_map.GameMapTransform, localPosition, false);
+}
+
+size_t LevelLoader::CellCount() const { return static_cast<size_t>(m_map.Width) * static_cast<size_t>(m_map.Height); }
+
+eng::Vec3 LevelLoader::CellPosition(size_t index) const {
+  const size_t width = static_cast<size_t>(m_map.Width);
+  const int r = static_cast<int>(index / width), c = static_cast<int>(index % width);
+  return {c * m_map._size, -r * m_map._size, 0};
+}
+
+eng::Vec2 LevelLoader::ObjectPosition(const eng::tiled::Object& object) const {
+  const float half = static_cast<float>(m_halfTile);
+  return {static_cast<float>(object.x / kPixelsPerUnitD) - half, half - static_cast<float>(object.y / kPixelsPerUnitD)};
+}
+
+eng::Vec3 LevelLoader::BoxCentre(const eng::tiled::Object& o) const {
+  // Box objects are placed by their top left corner.
+  return {static_cast<float>(o.x / kPixelsPerUnitD - m_halfTile + o.width / (2 * kPixelsPerUnitD)),
+          static_cast<float>(m_halfTile - o.y / kPixelsPerUnitD - o.height / (2 * kPixelsPerUnitD)), 0};
+}
+
+eng::Vec2 LevelLoader::BoxSize(const eng::tiled::Object& o) const {
+  return {static_cast<float>(o.width / kPixelsPerUnitD), static_cast<float>(o.height / kPixelsPerUnitD)};
+}
+
+void LevelLoader::SetBounds(const eng::tiled::Map& doc) {
+  m_map.Width = doc.width;
+  m_map.Height = doc.height;
+  const float size = m_map._size;
+  ManagerController* mc = ManagerController::Instance;
+  if (mc && mc->GameCamera) {
+    // At MinX the view's left edge is the outer edge of the first column, at MaxX its right edge
+    // that of the last column, at MinY its lower edge the lower edge of the bottom row.
+    const float half = mc->GameCamera->orthographicSize;
+    const float a = mc->GameCamera->aspect * half;
+    mc->MinX = a - size * 0.5f;
+    mc->MaxX = size * static_cast<float>(m_map.Width) - mc->MinX - size;
+    mc->MinY = half - size * static_cast<float>(m_map.Height) + size * 0.5f;
+    mc->MaxY = 0;
+  }
+  PlaceBottomZone();
+}
+
+void LevelLoader::PlaceBottomZone() {
+  eng::Transform* zone = m_map.BottomZone;
+  if (!zone) return;
+  // Just below the bottom row, as wide as the map and then some: falling into a gap ends there.
+  const float size = m_map._size;
+  const float width = static_cast<float>(m_map.Width) * size + 20.f;
+  zone->SetPosition(
+      {static_cast<float>(m_map.Width) * size * 0.5f, -static_cast<float>(m_map.Height) * size - 0.7f, 0});
+  if (auto* box = zone->gameObject().GetComponent<eng::BoxCollider2D>()) box->SetSize({width, 1.f});
+}
+
+eng::Transform* LevelLoader::ShowHero() {
+  PlayerController* hero = PlayerController::Instance;
+  if (!hero) return nullptr;
+  eng::Transform& t = *hero->PlayerTransform;
+  t.gameObject().SetActive(true);
+  t.SetParent(nullptr);
+  return &t;
+}
+
+void LevelLoader::PlaceCamera(eng::Vec3 position) {
+  ManagerController* mc = ManagerController::Instance;
+  if (mc && mc->GameCameraTransform) mc->GameCameraTransform->SetPosition(position);
+}
+
+void LevelLoader::ShowLoadError() {
+  ManagerController* mc = ManagerController::Instance;
+  if (mc && mc->GamePageRef) mc->GamePageRef->ShowLoadError(m_map.LastLoadError);
+}
+
+void LevelLoader::SkipCell(const char* layer, size_t index, int number, const char* why) const {
+  eng::Log::Warning(m_currentFile + ": layer '" + layer + "', index " + std::to_string(index) + ": number " +
+                    std::to_string(number) + " " + why + "; skipped");
+}
+
+std::string LevelLoader::ObjectWhere(const eng::tiled::Layer& layer, size_t index) const {
+  return m_currentFile + ": layer '" + layer.name + "', object " + std::to_string(index) + ": ";
+}
+
+}  // namespace lumbro
