@@ -6,7 +6,7 @@
 #include "engine/render/SpriteAnimation.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/Monster4.h"
-#include "game/level/GameMap.h"
+#include "game/level/EffectSpawner.h"
 
 namespace lumbro {
 
@@ -22,7 +22,7 @@ void Monster4Detect::KillMonsterMode2() {
   if (!IsLive) return;  // a second hit in the same frame takes nothing more
   IsLive = false;
   const eng::Vec3 at = TransformMonster->Position();
-  if (auto* map = GameMap::Instance) map->CreatePlayerBulletKillMonsterEffect(at.x, at.y);
+  if (auto* effects = EffectSpawner::Instance) effects->CreatePlayerBulletKillMonsterEffect(at.x, at.y);
   Recycle();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -61,13 +62,21 @@ void SpawnFish::CreateFish() {
   const bool fromLeft = c < 3;
   const eng::Vec3 at{fromLeft ? x - r : x + r, y, 0};
   eng::GameObject& fish = pool.Spawn(Fish, map->GameMapTransform, at, true);
+  auto* monster = fish.GetComponent<MonsterBase>();
+  if (!monster || !monster->RigidMonster) {
+    // Not a fish: it could never leave again, so it goes back at once.
+    if (!m_reportedBrokenFish)
+      eng::Log::Error("SpawnFish: template \"" + Fish + "\" is no monster with a body; no fish leap");
+    m_reportedBrokenFish = true;
+    pool.Recycle(fish);
+    return;
+  }
   fish.transform().SetLocalScale({kFishScale, kFishScale, 1});
   const float across = random.Range(kMinAcross, kMaxAcross);
   const float up = random.Range(kMinUp, kMaxUp);
-  if (auto* body = fish.GetComponent<eng::Rigidbody2D>()) body->SetVelocity({fromLeft ? across : -across, up});
+  monster->RigidMonster->SetVelocity({fromLeft ? across : -across, up});
   // The fish is drawn leaping right.
-  if (auto* monster = fish.GetComponent<MonsterBase>(); monster && monster->_render)
-    monster->_render->flipX = !fromLeft;
+  if (monster->_render) monster->_render->flipX = !fromLeft;
 }
 
 }  // namespace lumbro

@@ -40,6 +40,7 @@ class SpawnFish final : public eng::Component {
 
  private:
   eng::Co CreateFishs(float time);
+  bool m_reportedBrokenFish = false;
 };
 
 }  // namespace lumbro
