@@ -1,6 +1,7 @@
 #include "game/enemies/SpawnFish.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,7 +27,27 @@ void SpawnFish::Awake() {
   if (!SpawnFishTranform) SpawnFishTranform = &transform();
 }
 
-void SpawnFish::OnEnable() { CountTime = kStartCount; }
+void SpawnFish::OnEnable() {
+  CountTime = kStartCount;
+  ReadyFish();
+}
+
+void SpawnFish::ReadyFish() {
+  // While the level is built, not in play: a fish is mostly gone before its spawner throws the
+  // next, so two for every spawner placed cover them all. Each is taken out once, so that its
+  // first leap finds its body's bookkeeping made.
+  eng::ObjectPool& pool = eng::ObjectPool::In(scene());
+  if (!pool.Registry().Find(Fish)) return;
+  const std::string_view self = gameObject().TemplateName();
+  const int spawners = self.empty() ? 1 : pool.CountAll(self) - pool.CountInactive(self);
+  const size_t want = static_cast<size_t>(kFishPerSpawner * (spawners + 1));
+  if (static_cast<size_t>(pool.CountAll(Fish)) >= want && m_readied >= want) return;
+  std::vector<eng::GameObject*> fish;
+  fish.reserve(want);
+  for (size_t i = 0; i < want; ++i) fish.push_back(&pool.Spawn(Fish, nullptr, {0, kOutOfSight, 0}));
+  for (eng::GameObject* f : fish) pool.Recycle(*f);
+  m_readied = want;
+}
 
 void SpawnFish::OnDisable() { StopCoroutine(kCreateFishs); }
 

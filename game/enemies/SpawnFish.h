@@ -2,6 +2,7 @@
 // The fish spawner of a water level: while the hero is within kRange units of it (across), a
 // fish leaps out of the bottom row of the map every kInterval seconds, somewhere in the view;
 // three in four from the left half, leaping right, the rest from the right, leaping left.
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,8 @@ class SpawnFish final : public eng::Component {
   static constexpr float kSpread = 8.f;
   static constexpr float kMinAcross = 3.f, kMaxAcross = 5.f;
   static constexpr float kMinUp = 6.f, kMaxUp = 8.f;
+  /// Fish copies the pool makes ready for every spawner placed.
+  static constexpr int kFishPerSpawner = 2;
   /// Drawn at this scale; the template is made at it.
   static constexpr float kFishScale = 0.4f;
 
@@ -40,7 +43,11 @@ class SpawnFish final : public eng::Component {
 
  private:
   eng::Co CreateFishs(float time);
+  /// Makes the pool's fish ready for the spawners placed so far.
+  void ReadyFish();
+  static constexpr float kOutOfSight = -1000.f;
   bool m_reportedBrokenFish = false;
+  size_t m_readied = 0;
 };
 
 }  // namespace lumbro

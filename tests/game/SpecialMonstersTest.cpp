@@ -371,7 +371,7 @@ TEST_F(FishTest, FirstFishTwoSecondsAfterTheHeroComesNearThenOneEveryFive) {
   EXPECT_NEAR(times[1], 7.f, 0.1f);
   EXPECT_NEAR(times[2], 12.f, 0.1f);
   EXPECT_GT(spawner.CountTime, 0.f);
-  EXPECT_LE(pool.CountAll("Monster8"), 2) << "each fish is back in the pool before the next but one";
+  EXPECT_EQ(pool.CountAll("Monster8"), 2 * SpawnFish::kFishPerSpawner) << "made when it was placed, none in play";
 }
 
 TEST_F(FishTest, LeapsFromTheBottomRowThreeInFourFromTheLeftHalf) {
