@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/StateDump.h"
 #include "engine/assets/AssetStore.h"
@@ -23,19 +22,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
-#include "game/core/GameEvents.h"
+#include "game/core/FrameStep.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
-#include "game/hero/PlayerController.h"
+#include "game/core/LevelStart.h"
 #include "game/level/GameMap.h"
-#include "game/play/ManagerController.h"
-#include "game/ui/GamePage.h"
 #include "game/ui/PageManager.h"
 
 namespace lumbro {
 namespace {
-
-constexpr float kFrameTime = 1.f / 60.f;
 
 // Everything the process sets up around the scene, torn down in reverse.
 struct Platform {
@@ -48,23 +43,8 @@ struct Platform {
   }
 };
 
-void StartLevel(const Options& o, GameWorld& w) {
-  GameMap& map = *w.map;
-  if (o.mode == "troll") {
-    map.Mode = kModeTroll;
-    map.Level = o.level > 0 ? o.level : 1;
-  } else {
-    map.Mode = kModeClassic;
-    w.manager->LoadInfor();  // the stored world and level, unless the command line names them
-    if (o.world > 0 || o.level > 0 || !o.mapPath.empty()) {
-      map.Map = o.world > 0 ? o.world : 1;
-      map.Level = o.level > 0 ? o.level : 1;
-    }
-  }
-  if (w.page) w.page->ApplyModeCaptions();
-  map.MapFileOverride = o.mapPath;
-  map.Play();
-  map.MapFileOverride.clear();
+LevelChoice ChoiceOf(const Options& o) {
+  return {o.mode == "troll" ? kModeTroll : kModeClassic, o.world, o.level, o.mapPath};
 }
 
 void Draw(eng::Graphics& g, eng::Scene& scene, GameWorld& w) {
@@ -145,10 +125,11 @@ int RunGame(const Options& o) {
   settings.startPage = direct ? "GamePage" : "HomePage";
   GameWorld w = BuildGameScene(scene, &assets, settings);
   scene.FlushStarts();
-  if (direct) StartLevel(o, w);
+  if (direct) StartLevel(w, ChoiceOf(o));
   const bool loadFailed = !w.map->LastLoadError.empty();
   if (loadFailed && headless) return 3;
 
+  FrameStep step(scene, w, input, width, height);
   std::string line;
   auto last = std::chrono::steady_clock::now();
   bool running = true, focused = true, fullscreen = o.fullscreen;
@@ -172,37 +153,22 @@ int RunGame(const Options& o) {
       }
       input.HandleEvent(event);
     }
-    if (platform.window) {
-      const int newW = platform.graphics->Width(), newH = platform.graphics->Height();
-      if (newW > 0 && newH > 0 && (newW != width || newH != height)) {
-        width = newW;
-        height = newH;
-        input.SetWindowSize(width, height);
-        w.camera->aspect = static_cast<float>(width) / static_cast<float>(height);
-        w.manager->Cam_Width = w.camera->HalfWidth();
-      }
-    }
-    if (script) script->Apply(frame, input);
-    if (w.pages) {
-      if (script)
-        for (const std::string& name : script->Clicks()) {
-          std::string why;
-          if (!w.pages->Tap(name, &why))
-            std::fprintf(stderr, "lumbro: frame %ld: cannot click %s: %s\n", frame, name.c_str(), why.c_str());
-        }
-      w.pages->HandleInput(&input, input.Pointers(), width, height);
-    }
-
-    float dt = kFrameTime;
+    FrameInput in;
+    in.width = platform.graphics->Width();
+    in.height = platform.graphics->Height();
+    in.script = script ? &*script : nullptr;
+    in.frame = frame;
     if (!headless && !script) {  // a scripted run keeps the fixed frame time in a window too: replays stay exact
       const auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
+      // A window in the background holds the game.
+      in.dt = focused ? std::chrono::duration<float>(now - last).count() : 0;
       last = now;
-      if (!focused) dt = 0;  // a window in the background holds the game
     }
-    scene.Tick(dt);
-    if (GameEvents::QuitRequested()) running = false;
-    const std::vector<std::string> events = GameEvents::Take();
+    const FrameResult result = step.Run(in);
+    for (const ClickFailure& failure : result.clickFailures)
+      std::fprintf(stderr, "lumbro: frame %ld: cannot click %s: %s\n", frame, failure.name.c_str(),
+                   failure.why.c_str());
+    if (result.quit) running = false;
 
     if (!headless) {
       Draw(*platform.graphics, scene, w);
@@ -210,7 +176,7 @@ int RunGame(const Options& o) {
     }
     if (o.trace) {
       line.clear();
-      AppendStateLine(line, w, frame, events);
+      AppendStateLine(line, w, frame, result.events);
       std::fwrite(line.data(), 1, line.size(), stdout);
     }
   }

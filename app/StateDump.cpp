@@ -85,11 +85,11 @@ void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span
     out += ",\"vy\":";
     AppendNumber(out, v.y);
     out += ",\"speed\":";
-    AppendNumber(out, hero->_curSpeed);
+    AppendNumber(out, hero->CurSpeed());
     Appendf(out,
             ",\"grounded\":%s,\"playing\":%s,\"big\":%s,\"fire\":%s,\"protected\":%s,\"immortal\":%s,\"active\":%s}",
-            Bool(hero->_isGrounded), Bool(hero->IsPlaying), Bool(hero->IsBig), Bool(hero->CanAttack),
-            Bool(hero->IsProteced), Bool(hero->IsImmortal), Bool(hero->gameObject().ActiveInHierarchy()));
+            Bool(hero->IsGrounded()), Bool(hero->IsPlaying()), Bool(hero->IsBig()), Bool(hero->CanAttack()),
+            Bool(hero->IsProteced()), Bool(hero->IsImmortal()), Bool(hero->gameObject().ActiveInHierarchy()));
   }
   if (w.camera) {
     const eng::Vec3 c = w.camera->transform().Position();

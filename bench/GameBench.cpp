@@ -19,8 +19,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
+#include "game/core/FrameStep.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/core/LevelStart.h"
 #include "game/enemies/BossScripts.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
@@ -109,6 +111,7 @@ struct Game {
   eng::Input input;
   std::unique_ptr<eng::Scene> scene;
   GameWorld world;
+  std::unique_ptr<FrameStep> step;  ///< the game's own frame
   Game() {
     std::filesystem::create_directories(dir);
     eng::Log::SetMinLevel(eng::LogLevel::Error);
@@ -119,19 +122,14 @@ struct Game {
     scene = std::make_unique<eng::Scene>();
     world = BuildGameScene(*scene, &assets);
     scene->FlushStarts();
-    world.map->Mode = kModeClassic;
-    world.map->Map = 1;
-    world.map->Level = 1;
+    step = std::make_unique<FrameStep>(*scene, world, input, 1280, 720);
   }
   ~Game() {
+    step.reset();
     scene.reset();
     std::filesystem::remove_all(dir);
   }
-  void Play(const std::string& mapFile) {
-    world.map->MapFileOverride = mapFile;
-    world.map->Play();
-    world.map->MapFileOverride.clear();
-  }
+  void Play(const std::string& mapFile) { StartLevel(world, {kModeClassic, 1, 1, mapFile}); }
 };
 
 // A long run of ground under a row of boxes the hero bumps as he runs and hops: coin boxes,
@@ -313,14 +311,14 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     PlayerController& hero = *game.world.hero;
     // The walkers are awake: without protection he would die on the first one, and a frame of
     // the after-death sequence is not a frame of play.
-    hero.IsProteced = true;
+    hero.SetProteced(true);
     if (!crowd) return;
     hero.SetBig();
-    hero.CanAttack = true;
+    hero.SetFire();
   };
   play();
   game.input.SetKey(eng::Key::Right, !crowd);
-  for (int i = 0; i < 240; ++i) game.scene->Tick(1.f / 60.f);  // into steady play
+  for (int i = 0; i < 240; ++i) game.step->Run();  // into steady play
   // With boxes to bump he hops every half second; one lap first, so every pool is warm.
   const bool hops = name == "boxes";
   auto frame = [&](long i) {
@@ -328,7 +326,7 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     game.input.SetKey(eng::Key::Right, !crowd);
     game.input.SetKey(eng::Key::Space, hops && i % 30 < 12);
     game.input.SetKey(eng::Key::LCtrl, crowd && i % 13 == 0);
-    game.scene->Tick(1.f / 60.f);
+    game.step->Run();
   };
   // The special monsters spawn fish and walkers as he goes, at random: laps first for them too,
   // until their pools have met their crowds.
@@ -380,7 +378,7 @@ void BM_DrawFrame(benchmark::State& state) {
   Game game;
   auto graphics = eng::Graphics::Offscreen(1280, 720);
   game.Play(MapFile("level1_1"));
-  for (int i = 0; i < 60; ++i) game.scene->Tick(1.f / 60.f);
+  for (int i = 0; i < 60; ++i) game.step->Run();
   auto* renderer = game.scene->GetSystem<eng::RenderSystem>();
   for (auto _ : state) {
     graphics->Clear(game.world.camera->backgroundColor);

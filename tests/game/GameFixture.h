@@ -16,8 +16,11 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/prefs/Preferences.h"
+#include "game/core/FrameStep.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/core/LevelStart.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
@@ -26,7 +29,7 @@
 
 namespace lumbro::test {
 
-inline constexpr float kFrame = 1.f / 60.f;
+inline constexpr float kFrame = kFixedFrameTime;
 
 inline std::filesystem::path TempDir(const std::string& tag) {
   auto dir =
@@ -117,14 +120,17 @@ class GameFixture : public ::testing::Test {
   }
   /// Builds the game scene afresh (after a test stored what the new scene should find).
   void Rebuild() {
+    m_step.reset();
     m_scene.reset();
     m_scene = std::make_unique<eng::Scene>();
     world = BuildGameScene(*m_scene, m_assets.get(), SceneSettings());
     m_scene->FlushStarts();
+    m_step = std::make_unique<FrameStep>(*m_scene, world, m_input, 1280, 720);
   }
   /// The scene a test suite plays in; the default opens on the game page, ready for a level.
   virtual GameSceneSettings SceneSettings() const { return {}; }
   void TearDown() override {
+    m_step.reset();
     m_scene.reset();
     eng::Input::SetInstance(nullptr);
     eng::Preferences::SetInstance(nullptr);
@@ -136,19 +142,13 @@ class GameFixture : public ::testing::Test {
   void PlayMap(const std::string& json) {
     const auto path = m_dir / "fixture.json";
     std::ofstream(path) << json;
-    world.map->Mode = kModeClassic;
-    world.map->Map = 1;
-    world.map->Level = 1;
-    world.map->MapFileOverride = path.string();
-    world.map->Play();
-    world.map->MapFileOverride.clear();
+    StartLevel(world, {kModeClassic, 1, 1, path.string()});
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       m_input.BeginFrame();
       for (auto& [key, held] : m_held) m_input.SetKey(key, held);
-      if (m_uiKeys && world.pages) world.pages->HandleInput(&m_input, {}, 1280, 720);
-      m_scene->Tick(kFrame);
+      PlayFrame();
     }
   }
   /// Frames also route the keys to the UI (focus, Enter, Escape), as the game's loop does.
@@ -159,8 +159,7 @@ class GameFixture : public ::testing::Test {
     m_input.BeginFrame();
     for (auto& [k, held] : m_held) m_input.SetKey(k, held);
     m_input.SetKey(key, true);
-    if (m_uiKeys && world.pages) world.pages->HandleInput(&m_input, {}, 1280, 720);
-    m_scene->Tick(kFrame);
+    PlayFrame();
     m_input.BeginFrame();
     m_input.SetKey(key, m_held.count(key) ? m_held[key] : false);
   }
@@ -178,6 +177,12 @@ class GameFixture : public ::testing::Test {
   GameWorld world;
 
  private:
+  // One frame of the game's own step. The tests take the events of several frames at once
+  // (GameEvents::Take), so the frame's events go back to wait for them.
+  void PlayFrame() {
+    for (const std::string& event : m_step->Run({.keysToUi = m_uiKeys}).events) GameEvents::Raise(event.c_str());
+  }
+
   std::filesystem::path m_dir;
   std::unique_ptr<eng::AssetStore> m_assets;
   std::unique_ptr<eng::Preferences> m_prefs;
@@ -185,6 +190,7 @@ class GameFixture : public ::testing::Test {
   std::map<eng::Key, bool> m_held;
   bool m_uiKeys = false;
   std::unique_ptr<eng::Scene> m_scene;
+  std::unique_ptr<FrameStep> m_step;
 };
 
 }  // namespace lumbro::test

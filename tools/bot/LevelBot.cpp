@@ -101,9 +101,7 @@ bool ReplayScript(eng::AssetStore& assets, const std::filesystem::path& prefsDir
   LevelRun run(assets, prefsDir, id, seed);
   if (!run.LoadError().empty()) return false;
   for (long f = 0; f < maxFrames && !run.State().completed; ++f) {
-    run.Input().BeginFrame();
-    input->Apply(f, run.Input());
-    run.StepRaw();
+    run.StepScript(*input, f);
   }
   if (frames) *frames = run.State().frame;
   return run.State().completed;

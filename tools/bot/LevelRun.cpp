@@ -6,20 +6,20 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Preferences.h"
+#include "game/core/FrameStep.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/core/LevelStart.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
-#include "game/ui/PageManager.h"
 
 namespace lumbro::bot {
 namespace {
 
-constexpr float kFrameTime = 1.f / 60.f;
 // The headless game draws into a 1280x720 offscreen target; the camera's width follows it.
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -65,22 +65,13 @@ LevelRun::LevelRun(eng::AssetStore& assets, const std::filesystem::path& prefsDi
   settings.aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
   m_world = std::make_unique<GameWorld>(BuildGameScene(*m_scene, &assets, settings));
   m_scene->FlushStarts();
-  GameMap& map = *m_world->map;
-  if (id.troll) {
-    map.Mode = kModeTroll;
-    map.Level = id.level;
-  } else {
-    map.Mode = kModeClassic;
-    m_world->manager->LoadInfor();
-    map.Map = id.world;
-    map.Level = id.level;
-  }
-  map.Play();
-  m_loadError = map.LastLoadError;
+  m_step = std::make_unique<FrameStep>(*m_scene, *m_world, m_input, kWidth, kHeight);
+  m_loadError = StartLevel(*m_world, {id.troll ? kModeTroll : kModeClassic, id.world, id.level, {}});
   GameEvents::Take();  // nothing of an earlier play may count for this one
 }
 
 LevelRun::~LevelRun() {
+  m_step.reset();
   m_scene.reset();
   GameEvents::Take();
   eng::Input::SetInstance(nullptr);
@@ -91,16 +82,17 @@ void LevelRun::Step(uint8_t keys) {
   m_input.BeginFrame();
   for (int bit = 1; bit < (1 << kKeyBits); bit <<= 1)
     m_input.SetKey(KeyOf(bit), (keys & bit) != 0, eng::Input::kScriptSource);
-  Tick();
+  Tick({});
 }
 
-void LevelRun::StepRaw() { Tick(); }
+void LevelRun::StepScript(eng::ScriptedInput& script, long frame) {
+  m_input.BeginFrame();
+  Tick({.script = &script, .frame = frame});
+}
 
-void LevelRun::Tick() {
-  // Pointers only: the bot plays with keys, which must not move a menu focus.
-  if (m_world->pages) m_world->pages->HandleInput(nullptr, m_input.Pointers(), kWidth, kHeight);
-  m_scene->Tick(kFrameTime);
-  for (const std::string& e : GameEvents::Take()) {
+void LevelRun::Tick(FrameInput in) {
+  in.keysToUi = false;  // the bot plays with keys, which must not move a menu focus
+  for (const std::string& e : m_step->Run(in).events) {
     if (e == "complete") m_state.completed = true;
     if (e == "death") m_state.died = true;
   }
@@ -109,9 +101,9 @@ void LevelRun::Tick() {
   const auto pos = hero.PlayerTransform->Position();
   m_state.x = pos.x;
   m_state.y = pos.y;
-  m_state.grounded = hero._isGrounded;
-  m_state.big = hero.IsBig;
-  m_state.playing = hero.IsPlaying;
+  m_state.grounded = hero.IsGrounded();
+  m_state.big = hero.IsBig();
+  m_state.playing = hero.IsPlaying();
   m_state.mapRight = static_cast<float>(m_world->map->Width) * kClassicTileSize;
   for (const eng::Component* exit :
        {static_cast<const eng::Component*>(Finish::Instance), static_cast<const eng::Component*>(GameKey::Instance)}) {

@@ -1,23 +1,21 @@
 #pragma once
-// One play of a shipped level from its start, driven frame by frame the way the headless game
-// drives it (fixed 1/60 s frames, keys set before the tick), so what the bot finds here replays
-// the same through the game's --input.
+// One play of a shipped level from its start, driven frame by frame through the game's own frame
+// step (fixed 1/60 s frames, keys set before the tick), so what the bot finds here replays the
+// same through the game's --input.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/platform/Input.h"
+#include "game/core/FrameStep.h"
 
 namespace eng {
 class AssetStore;
 class Preferences;
 class Scene;
+class ScriptedInput;
 }  // namespace eng
-
-namespace lumbro {
-struct GameWorld;
-}
 
 namespace lumbro::bot {
 
@@ -60,18 +58,18 @@ class LevelRun final {
   const std::string& LoadError() const { return m_loadError; }
   /// Plays one frame with these keys held.
   void Step(uint8_t keys);
-  /// Plays one frame with whatever the caller set in Input() (for scripted replays).
-  void StepRaw();
-  eng::Input& Input() { return m_input; }
+  /// Plays frame `frame` of a script (for replays).
+  void StepScript(eng::ScriptedInput& script, long frame);
   const HeroState& State() const { return m_state; }
 
  private:
-  void Tick();
+  void Tick(FrameInput in);
 
   eng::Input m_input;
   std::unique_ptr<eng::Preferences> m_prefs;
   std::unique_ptr<eng::Scene> m_scene;
   std::unique_ptr<GameWorld> m_world;
+  std::unique_ptr<FrameStep> m_step;
   std::string m_loadError;
   HeroState m_state;
 };
