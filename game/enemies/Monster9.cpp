@@ -95,7 +95,7 @@ void Monster9::Update() {
     return;
   }
   const PlayerController* hero = PlayerController::Instance;
-  if (hero && hero->IsPlaying) Patrol();
+  if (hero && hero->IsPlaying()) Patrol();
 }
 
 void Monster9::Patrol() {

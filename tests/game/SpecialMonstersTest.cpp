@@ -194,7 +194,7 @@ TEST_F(PlantTest, TheHerosFireTakesItOutWithoutScore) {
   Monster4& plant = Plant();
   // Fire power the short way; the ball hops along the ground into the raised plant.
   Hero().SetBig();
-  Hero().CanAttack = true;
+  Hero().SetFire();
   PutHero(PlantX(plant) - 3.5f);
   Settle();
   UntilRise(plant, 6);
@@ -204,7 +204,7 @@ TEST_F(PlantTest, TheHerosFireTakesItOutWithoutScore) {
   for (int i = 0; i < 90 && plant.gameObject().ActiveSelf(); ++i) Frames(1);
   EXPECT_FALSE(plant.gameObject().ActiveSelf());
   EXPECT_EQ(Score(), score);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
 }
 
 // ---------------------------------------------------------------- the bouncing walker
@@ -323,7 +323,7 @@ class FishTest : public SpecialMonstersTest {
         std::string(60, '#'),
     }));
     Settle();
-    Hero().IsProteced = true;  // the fish leap all about him
+    Hero().SetProteced(true);  // the fish leap all about him
     return PlaceKind<SpawnFish>("SpawnFish", sc, 0);
   }
   std::vector<Monster8*> Fish() {
@@ -436,7 +436,7 @@ class DropperTest : public SpecialMonstersTest {
         std::string(60, '#'),
     }));
     Settle();
-    Hero().IsProteced = true;  // walkers drop all about him
+    Hero().SetProteced(true);  // walkers drop all about him
     Monster9* flyer = Monster9::Instance;
     EXPECT_NE(flyer, nullptr);
     flyer->ActiveMonster();
@@ -581,7 +581,7 @@ TEST_F(SpecialMonstersTest, AnHourOfEveryKindKeepsTheObjectCountFlat) {
   bat.SetPosition();
   PlaceKind<SpawnFish>("SpawnFish", 6, 0);
   Monster9::Instance->ActiveMonster();
-  Hero().IsImmortal = true;  // so he outlasts the hour (and knocks out what touches him)
+  Hero().SetImmortal(true);  // so he outlasts the hour (and knocks out what touches him)
   const eng::ObjectPool& pool = eng::ObjectPool::In(scene());
   auto copies = [&] { return pool.CountAll("Monster1") + pool.CountAll("Monster2") + pool.CountAll("Monster8"); };
   auto live = [&] {
@@ -598,7 +598,7 @@ TEST_F(SpecialMonstersTest, AnHourOfEveryKindKeepsTheObjectCountFlat) {
       peak = std::max(peak, live());
       secondsWithFish += Live("Monster8") > 0;
       secondsWithDrops += !Monster9::Instance->Dropped().empty();
-      ASSERT_TRUE(Hero().IsPlaying) << "minute " << m;
+      ASSERT_TRUE(Hero().IsPlaying()) << "minute " << m;
     }
     ManagerController::Instance->TimePlay = 300;  // the level's clock must not end the hour
     if (m == 29) copiesAtHalf = copies();
@@ -770,7 +770,7 @@ TEST_F(SpecialMonstersTest, AHeroStandingOnGroundStompsAFishAndNoOtherMonster) {
                                                             {feet.x, feet.y - 0.05f, 0}, true);
     auto& monster = *m.GetComponent<MonsterBase>();
     monster.RigidMonster->SetGravityScale(0);
-    Hero().IsProteced = true;
+    Hero().SetProteced(true);
     const int score = Score();
     Frames(1);
     EXPECT_EQ(!monster.IsLive, c.stomped);
