@@ -23,6 +23,7 @@
 #include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
+#include "game/platforms/stand_destroy_block.h"
 #include "game/play/ManagerController.h"
 #include "game/services/Base.h"
 #include "game/ui/ContinuePage.h"
@@ -143,9 +144,15 @@ void PlayerController::Landing() {
 
 bool PlayerController::CheckGround() {
   eng::Physics2D::BoxCastAll(ProbeOrigin(), {_boundsize.x, 0.01f}, 0, kDown, 0.1f, GroundMask, m_hits);
-  for (const auto& hit : m_hits)
-    if (!hit.collider->IsTrigger()) return true;
-  return false;
+  bool ground = false;
+  for (const auto& hit : m_hits) {
+    if (hit.collider->IsTrigger()) continue;
+    ground = true;
+    // Every block under his feet that crumbles (he may stand on two) counts this frame.
+    if (hit.collider->gameObject().CompareTag(Tags::Destroy))
+      if (auto* block = hit.collider->gameObject().GetComponent<stand_destroy_block>()) block->Break();
+  }
+  return ground;
 }
 
 eng::Collider2D* PlayerController::CheckHeader() {
