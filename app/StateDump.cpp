@@ -13,7 +13,11 @@
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/Gun.h"
+#include "game/enemies/Monster4.h"
+#include "game/enemies/Monster6.h"
+#include "game/enemies/Monster9.h"
 #include "game/enemies/MonsterBase.h"
+#include "game/enemies/SpawnFish.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/level/Pipe.h"
@@ -143,6 +147,20 @@ void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span
 }
 
 namespace {
+// What a designer checks of the special monsters: when and how far they move, where fish leap.
+void AppendSpecialMonster(std::string& out, const eng::GameObject& go) {
+  if (go.GetComponent<Monster4>()) {
+    Appendf(out, ",\"riseEvery\":%g,\"rise\":%g", Monster4::kRiseEvery, Monster4::kRise);
+  } else if (const auto* bat = go.GetComponent<Monster6>()) {
+    out += ",\"top\":";
+    AppendNumber(out, bat->TopPosition().y);
+    out += ",\"bottom\":";
+    AppendNumber(out, bat->BottomPosition().y);
+  } else if (go.GetComponent<SpawnFish>()) {
+    Appendf(out, ",\"range\":%g,\"every\":%g", SpawnFish::kRange, SpawnFish::kInterval);
+  }
+}
+
 // The platform kinds and the saw: the kind, the path (a radius, or the zigzag's points) and the speed.
 void AppendPlatform(std::string& out, const eng::GameObject& go) {
   if (const auto* base = go.GetComponent<platform_base>()) {
@@ -243,8 +261,14 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
       if (sr->sprite) Appendf(out, ",\"sprite\":[%d,%d]", sr->sprite->rect.x, sr->sprite->rect.y);
     }
     AppendHazardFields(out, go);
+    AppendSpecialMonster(out, go);
     out += "}\n";
   }
+  // The flyer that drops walkers is the scene's own, not under the map root: a line while a map
+  // has it on.
+  if (const Monster9* flyer = Monster9::Instance; flyer && flyer->gameObject().ActiveInHierarchy())
+    Appendf(out, "{\"template\":\"Monster9\",\"name\":\"Monster9\",\"dropEvery\":%g,\"patrol\":%g}\n",
+            Monster9::kDropEvery, Monster9::kLength);
 }
 
 }  // namespace lumbro

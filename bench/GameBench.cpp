@@ -298,7 +298,51 @@ std::string HazardsMap() {
          "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
 }
 
+// The special monsters along a long meadow the hero runs across: pipe plants in the ground,
+// bobbing flyers over it, a fish spawner every 8 columns (so fish always leap about him) and
+// the flyer that drops walkers over the view.
+std::string SpecialsMap(int w) {
+  const int h = 15;
+  std::string map, item, monster;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (r || c) {
+        map += ',';
+        item += ',';
+        monster += ',';
+      }
+      map += r >= 13 ? (r == 13 ? "1" : "2") : "0";
+      item += r == 12 && c == 3 ? "45" : "0";
+      const char* m = "0";
+      if (r == 1 && c == 1)
+        m = "14";
+      else if (r == 2 && c % 8 == 4)
+        m = "63";
+      else if (r == 8 && c % 24 == 12)
+        m = "55";
+      else if (r == 12 && c % 16 == 10)
+        m = "21";
+      monster += m;
+    }
+  const std::string objects =
+      "{\"id\":1,\"x\":0,\"y\":728,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(w * 56) +
+      ",\"y\":0},{\"x\":" + std::to_string(w * 56) + ",\"y\":112},{\"x\":0,\"y\":112}]}";
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Monster\",\"type\":\"tilelayer\",\"data\":[" + monster + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
 std::string MapFile(const std::string& name) {
+  if (name == "specials") {
+    static const std::string path = [] {
+      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-specials.json";
+      std::ofstream(p) << SpecialsMap(200);
+      return p.string();
+    }();
+    return path;
+  }
   if (name == "hazards") {
     static const std::string path = [] {
       auto p = std::filesystem::temp_directory_path() / "lumbro-bench-hazards.json";
@@ -396,9 +440,14 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     game.input.SetKey(eng::Key::LCtrl, crowd && i % 13 == 0);
     game.step->Run();
   };
-  if (hops || crowd || platforms || hazards) {
-    for (long i = 0; i < 600; ++i) frame(i);
-    play();
+  // The special monsters spawn fish and walkers as he goes, at random: laps first for them too,
+  // until their pools have met their crowds.
+  const int laps = name == "specials" ? 12 : 1;
+  if (hops || crowd || platforms || hazards || laps > 1) {
+    for (int lap = 0; lap < laps; ++lap) {
+      for (long i = 0; i < 600; ++i) frame(i);
+      play();
+    }
     for (long i = 0; i < 180; ++i) frame(i);  // the lane fills with fire balls
   }
   long frames = 0, excluded = 0;
@@ -449,6 +498,7 @@ BENCHMARK_CAPTURE(BM_Frame, boxes, std::string("boxes"))->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_Frame, crowd, std::string("crowd"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, platforms, std::string("platforms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, hazards, std::string("hazards"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, specials, std::string("specials"))->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame(benchmark::State& state) {
   Game game;

@@ -27,6 +27,7 @@
 #include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/MonsterPrefabs.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/prefabs/SpecialMonsterPrefabs.h"
 #include "game/services/Base.h"
 #include "game/ui/GamePage.h"
 #include "game/ui/PageManager.h"
@@ -164,6 +165,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.hero = &BuildHero(scene, assets);
   BuildTienProtect(scene, assets, *w.hero);
   BuildBossScene(scene, assets);
+  BuildMonster9Scene(scene, assets);
   Base& ads = BuildAdBridge(scene);
   if (settings.withPage) {
     const UiWorld ui = BuildUi(scene, assets, *w.hero, settings.startPage);

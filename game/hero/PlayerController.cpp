@@ -12,6 +12,7 @@
 #include "game/core/GameEvents.h"
 #include "game/enemies/BossBase.h"
 #include "game/enemies/GunBullet.h"
+#include "game/enemies/Monster8.h"
 #include "game/enemies/MonsterBase.h"
 #include "game/hero/TienProtect.h"
 #include "game/items/BasicItem.h"
@@ -345,9 +346,8 @@ void PlayerController::CheckHitMonster() {
   for (const auto& hit : m_hits) {
     const eng::GameObject& other = hit.collider->gameObject();
     if (other.CompareTag(Tags::Monster)) {
-      // A walker the hero stands level with is not stomped. The one monster a grounded hero does
-      // stomp (the one he can stand on) is not in the game yet.
-      if (_isGrounded) continue;
+      // A walker the hero stands level with is not stomped; a fish leaping past his feet is.
+      if (_isGrounded && !other.GetComponent<Monster8>()) continue;
       auto* monster = Carried<MonsterBase>(other, "MonsterBase");
       if (!monster) continue;
       monster->KillMonsterMode1();

@@ -11,6 +11,11 @@
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/BossScripts.h"
+#include "game/enemies/Monster4.h"
+#include "game/enemies/Monster4Detect.h"
+#include "game/enemies/Monster6.h"
+#include "game/enemies/Monster9.h"
+#include "game/enemies/SpawnFish.h"
 #include "game/items/BasicItem.h"
 #include "game/level/ClassicLoader.h"
 #include "game/level/Finish.h"
@@ -20,6 +25,31 @@
 #include "game/level/TemplateNames.h"
 
 namespace lumbro {
+
+namespace {
+/// What a copy of a special kind's template lacks to work (a designer's template set may be
+/// incomplete); empty when it is whole.
+std::string MissingPart(const MonsterCell& cell, const eng::GameObject& copy, const eng::ObjectPool& pool) {
+  switch (cell.build) {
+    case MonsterBuild::Plant: {
+      const auto* plant = copy.GetComponent<Monster4>();
+      if (!plant || !plant->AttackTransform || !plant->AttackTransform->gameObject().GetComponent<Monster4Detect>())
+        return "is a pipe plant whose template has no plant with its hit zone";
+      return {};
+    }
+    case MonsterBuild::Bobber:
+      return copy.GetComponent<Monster6>() ? "" : "is a bobbing flyer whose template has no flyer part";
+    case MonsterBuild::Spawner: {
+      const auto* spawner = copy.GetComponent<SpawnFish>();
+      if (!spawner) return "is a fish spawner whose template has no spawner part";
+      if (!pool.Registry().Find(spawner->Fish))
+        return "is a fish spawner, and there is no fish template \"" + spawner->Fish + "\"";
+      return {};
+    }
+    default: return {};
+  }
+}
+}  // namespace
 
 void ClassicLoader::CreateMap(const std::vector<int32_t>& map, bool isBg) {
   eng::ObjectPool& pool = Pool();
@@ -141,6 +171,7 @@ void ClassicLoader::CreateMonsters(const std::vector<int32_t>& monsterData) {
   // The boss of the last level must not follow the hero into this one; hiding it also stops its
   // attacks.
   if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
+  Monster9::Active = false;
   const size_t count = CellCount();
   for (size_t i = 0; i < count && i < monsterData.size(); ++i) {
     const int n = monsterData[i];
@@ -151,22 +182,45 @@ void ClassicLoader::CreateMonsters(const std::vector<int32_t>& monsterData) {
     else
       PlaceBlock("Monster", i, n, p);
   }
+  // Once, however many cells ask for it.
+  if (Monster9::Active && Monster9::Instance) Monster9::Instance->ActiveMonster();
 }
 
 void ClassicLoader::PlaceMonster(const MonsterCell& cell, size_t index, eng::Vec3 p) {
   switch (cell.build) {
-    case MonsterBuild::Walker: {
+    case MonsterBuild::Walker:
+    case MonsterBuild::Plant:
+    case MonsterBuild::Bobber:
+    case MonsterBuild::Spawner: {
       eng::ObjectPool& pool = Pool();
       if (!pool.Registry().Find(cell.templateName)) {
         SkipCell("Monster", index, cell.number, "has no template in this game yet");
         return;
       }
+      const size_t column = index % static_cast<size_t>(m_map.Width);
+      if (cell.build == MonsterBuild::Spawner && (column == 0 || column + 1 == static_cast<size_t>(m_map.Width))) {
+        SkipCell("Monster", index, cell.number, "is a fish spawner on the map's left or right edge; put it inside");
+        return;
+      }
       // The pool's activation reset sets the scale, so the builder's own scale comes after it.
       eng::GameObject& monster = pool.Spawn(cell.templateName, m_map.GameMapTransform, p, false);
+      if (const std::string missing = MissingPart(cell, monster, pool); !missing.empty()) {
+        pool.Recycle(monster);
+        SkipCell("Monster", index, cell.number, missing.c_str());
+        return;
+      }
       if (cell.scale > 0) monster.transform().SetLocalScale({cell.scale, cell.scale, cell.scale});
       monster.SetName(std::string(cell.objectName));
+      // Its turning points are a unit above and below where it was put.
+      if (cell.build == MonsterBuild::Bobber) monster.GetComponent<Monster6>()->SetPosition();
       return;
     }
+    case MonsterBuild::Dropper:
+      if (!Monster9::Instance)
+        SkipCell("Monster", index, cell.number, "asks for the flyer that drops walkers, and this scene has none");
+      else
+        Monster9::Active = true;
+      return;
     case MonsterBuild::Boss: {
       // Not pooled: the scene's one scripted boss is switched on and moved there.
       BossScripts* boss = BossScripts::Instance;
@@ -178,7 +232,6 @@ void ClassicLoader::PlaceMonster(const MonsterCell& cell, size_t index, eng::Vec
       boss->TransformMonster->SetPosition(m_map.GameMapTransform->TransformPoint(p));
       return;
     }
-    case MonsterBuild::NotYet: SkipCell("Monster", index, cell.number, "has no template in this game yet"); return;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/pool/ObjectPool.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/BossScripts.h"
+#include "game/enemies/Monster9.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/TienProtect.h"
 #include "game/level/ClassicLoader.h"
@@ -68,7 +69,7 @@ void GameMap::LoadOtherMap(int level) {
 void GameMap::ResetMap() { LevelLoader::ResetMap(*this); }
 
 void GameMap::RemoveBoss() {
-  // The flyer arrives with the special monsters; the boss and the guardian leave now.
+  if (Monster9::Instance) Monster9::Instance->DeactiveMonster();
   if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
   if (TienProtect::Instance) TienProtect::Instance->gameObject().SetActive(false);
 }

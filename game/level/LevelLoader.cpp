@@ -8,6 +8,7 @@
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/BossScripts.h"
+#include "game/enemies/Monster9.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
@@ -32,6 +33,8 @@ void LevelLoader::ResetMap(GameMap& map) {
   if (GameKey::Instance) GameKey::Instance->gameObject().SetActive(false);
   // So is the castle's boss: a map without a monster layer must not keep the last one hopping.
   if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
+  // And the flyer that drops walkers: a map that wants it asks again.
+  if (Monster9::Instance) Monster9::Instance->DeactiveMonster();
   // A pipe walk or the slide down the pole must not go on moving the hero in the next level.
   if (PlayerController::Instance) PlayerController::Instance->StopScriptedWalks();
   // Last child first: recycling from the back keeps clearing linear in the object count.

@@ -44,8 +44,10 @@ inline constexpr std::string_view Monster1 = "Monster1";
 inline constexpr std::string_view Monster2 = "Monster2";
 inline constexpr std::string_view Monster3 = "Monster3";
 inline constexpr std::string_view Monster4 = "Monster4";
+inline constexpr std::string_view Monster5 = "Monster5";
 inline constexpr std::string_view Monster6 = "Monster6";
 inline constexpr std::string_view Monster7 = "Monster7";
+inline constexpr std::string_view Monster8 = "Monster8";
 inline constexpr std::string_view SpawnFish = "SpawnFish";
 
 // Pipes and tutorial signs.
