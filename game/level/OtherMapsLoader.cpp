@@ -2,6 +2,8 @@
 // OtherMapsLoaderLayers.cpp.
 #include "game/level/OtherMapsLoader.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/assets/AssetStore.h"
@@ -188,8 +190,11 @@ bool OtherMapsLoader::SelectSheets(const eng::tiled::Map& doc) {
     return Refuse(file + ": tile sheet \"" + doc.tilesets[0].image + "\" refused: " + why +
                   " (the image must be a plain file name beside the other maps)");
   eng::AssetStore* assets = eng::AssetStore::Instance();
-  const eng::SpriteSheet* tiles = assets ? assets->LoadSheet(path) : nullptr;
-  if (!tiles) return Refuse(file + ": tile sheet " + path + " not found");
+  // Looked for first, so that a sheet the map names wrongly is this one line, not the store's too.
+  const std::optional<std::string> png = assets ? assets->Resolve(path, ".png") : std::nullopt;
+  if (!png || !std::filesystem::exists(*png)) return Refuse(file + ": tile sheet " + path + " not found");
+  const eng::SpriteSheet* tiles = assets->LoadSheet(path);
+  if (!tiles) return Refuse(file + ": tile sheet " + path + " cannot be read");
   const eng::SpriteSheet* blocks = assets->LoadSheet(kBlockSheet);
   const eng::SpriteSheet* bonus = assets->LoadSheet(kBonusSheet);
   if (!blocks || blocks->sprites.size() <= kBlockUsed)
