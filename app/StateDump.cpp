@@ -16,6 +16,13 @@
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/level/Pipe.h"
+#include "game/platforms/Motor.h"
+#include "game/platforms/platform_gravity.h"
+#include "game/platforms/platform_horizontal.h"
+#include "game/platforms/platform_horizontal_big.h"
+#include "game/platforms/platform_vertical.h"
+#include "game/platforms/platform_zigzag.h"
+#include "game/platforms/stand_destroy_block.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/PageManager.h"
 
@@ -85,11 +92,11 @@ void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span
     out += ",\"vy\":";
     AppendNumber(out, v.y);
     out += ",\"speed\":";
-    AppendNumber(out, hero->_curSpeed);
+    AppendNumber(out, hero->CurSpeed());
     Appendf(out,
             ",\"grounded\":%s,\"playing\":%s,\"big\":%s,\"fire\":%s,\"protected\":%s,\"immortal\":%s,\"active\":%s}",
-            Bool(hero->_isGrounded), Bool(hero->IsPlaying), Bool(hero->IsBig), Bool(hero->CanAttack),
-            Bool(hero->IsProteced), Bool(hero->IsImmortal), Bool(hero->gameObject().ActiveInHierarchy()));
+            Bool(hero->IsGrounded()), Bool(hero->IsPlaying()), Bool(hero->IsBig()), Bool(hero->CanAttack()),
+            Bool(hero->IsProteced()), Bool(hero->IsImmortal()), Bool(hero->gameObject().ActiveInHierarchy()));
   }
   if (w.camera) {
     const eng::Vec3 c = w.camera->transform().Position();
@@ -130,6 +137,37 @@ void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span
   }
   out += "]}\n";
 }
+
+namespace {
+// The platform kinds and the saw: the kind, the path (a radius, or the zigzag's points) and the speed.
+void AppendPlatform(std::string& out, const eng::GameObject& go) {
+  if (const auto* base = go.GetComponent<platform_base>()) {
+    const char* kind = go.GetComponent<platform_horizontal_big>() ? "horizontal_big"
+                       : go.GetComponent<platform_vertical>()     ? "vertical"
+                       : go.GetComponent<platform_horizontal>()   ? "horizontal"
+                                                                  : "base";
+    Appendf(out, ",\"platform\":\"%s\",\"radius\":", kind);
+    AppendNumber(out, base->Radius);
+    Appendf(out, ",\"speed\":%d", base->MoveSpeed);
+  } else if (const auto* zigzag = go.GetComponent<platform_zigzag>()) {
+    out += ",\"platform\":\"zigzag\",\"points\":[";
+    for (size_t i = 0; i < zigzag->ListPoint.size(); ++i) {
+      out += i ? ",[" : "[";
+      AppendNumber(out, zigzag->ListPoint[i].x);
+      out += ",";
+      AppendNumber(out, zigzag->ListPoint[i].y);
+      out += "]";
+    }
+    Appendf(out, "],\"speed\":%d", zigzag->MoveSpeed);
+  } else if (go.GetComponent<platform_gravity>()) {
+    out += ",\"platform\":\"gravity\"";
+  } else if (go.GetComponent<stand_destroy_block>()) {
+    out += ",\"platform\":\"stand_destroy\"";
+  } else if (go.GetComponent<Motor>()) {
+    out += ",\"platform\":\"saw\"";
+  }
+}
+}  // namespace
 
 void AppendLevelLines(std::string& out, const GameWorld& w) {
   if (!w.map || !w.map->GameMapTransform) return;
@@ -173,6 +211,7 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
       Appendf(out, ",\"out\":%s,\"open\":%s,\"horizontal\":%s", Bool(pipe->IsOutPipe), Bool(pipe->IsOpen),
               Bool(pipe->IsHorizontalPipe));
     }
+    AppendPlatform(out, go);
     if (const auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
       if (sr->sprite) Appendf(out, ",\"sprite\":[%d,%d]", sr->sprite->rect.x, sr->sprite->rect.y);
     }

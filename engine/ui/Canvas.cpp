@@ -283,9 +283,11 @@ bool Canvas::CanFocus(const UIButton& button) const {
   return rect.w > 0 && rect.h > 0 && ButtonAt(rect.Center()) == &button;
 }
 
-std::vector<UIButton*> Canvas::FocusCandidates() const {
-  std::vector<UIButton*> found;
-  std::vector<Transform*> stack{&transform()};
+const std::vector<UIButton*>& Canvas::FocusCandidates() const {
+  std::vector<UIButton*>& found = m_candidates;
+  std::vector<Transform*>& stack = m_searchStack;
+  found.clear();
+  stack.assign(1, &transform());
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -350,7 +352,7 @@ void Canvas::ClearFocus() {
 }
 
 bool Canvas::Navigate(Vec2 direction) {
-  const std::vector<UIButton*> candidates = FocusCandidates();
+  const std::vector<UIButton*>& candidates = FocusCandidates();
   UIButton* from = Focused();
   if (!from) {
     SetFocus(FirstFocus(candidates));

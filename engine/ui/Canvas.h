@@ -92,8 +92,8 @@ class Canvas final : public Component {
   bool Submit();
   /// Arrows navigate, Enter and Space submit, on the frame they go down.
   void HandleKeys(const Input& input);
-  /// Buttons the focus may land on, in drawing order.
-  std::vector<UIButton*> FocusCandidates() const;
+  /// Buttons the focus may land on, in drawing order. The list is reused by the next call.
+  const std::vector<UIButton*>& FocusCandidates() const;
 
   void OnDestroy() override;
 
@@ -124,6 +124,9 @@ class Canvas final : public Component {
   // The focus and its button's lifetime token: the canvas never touches a button that is gone.
   // Mutable so that looking at the focus can drop a stale one.
   mutable UIButton* m_focus = nullptr;
+  // The focus search runs on key presses in play too: its lists keep their storage.
+  mutable std::vector<UIButton*> m_candidates;
+  mutable std::vector<Transform*> m_searchStack;
   mutable std::weak_ptr<char> m_focusLife;
   std::shared_ptr<char> m_life = std::make_shared<char>();  // expires with the canvas, for callbacks that destroy it
 };

@@ -106,7 +106,7 @@ PlayerController& BuildHero(eng::Scene& scene, eng::AssetStore* assets) {
   go.SetLayer(Layers::Player);
   auto& body = go.AddComponent<eng::Rigidbody2D>();
   body.SetFixedRotation(true);
-  body.SetGravityScale(2.5f);
+  body.SetGravityScale(PlayerController::kGravityScale);
   AddBodyCollider(scene, go, "SmallCenter", {0.44f, 0.52f});
   AddBodyCollider(scene, go, "BigCenter", {0.46f, 1.0f});
   AddSkeleton(scene, go, "AnimationSmall", "Hero/small", assets);

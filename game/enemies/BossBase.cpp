@@ -82,7 +82,7 @@ eng::Co BossBase::ReactiveCanBeAttack() {
 
 eng::Co BossBase::ShowWin() {
   co_await eng::WaitForSeconds(kWinDelaySeconds);
-  if (PlayerController* hero = PlayerController::Instance) hero->IsPlaying = false;
+  if (PlayerController* hero = PlayerController::Instance) hero->EndPlay();
   const ManagerController* mc = ManagerController::Instance;
   if (mc && mc->GamePageRef) mc->GamePageRef->ShowGameComplete();
 }

@@ -11,7 +11,7 @@ void Monster3::Update() { Walk(_render); }
 
 void Monster3::KillMonsterMode1() {
   PlayerController* hero = PlayerController::Instance;
-  if (hero && !hero->IsImmortal && !hero->IsProteced) hero->KillPlayer();
+  if (hero && !hero->IsImmortal() && !hero->IsProteced()) hero->KillPlayer();
 }
 
 }  // namespace lumbro

@@ -22,6 +22,7 @@
 #include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
+#include "game/platforms/stand_destroy_block.h"
 #include "game/play/ManagerController.h"
 #include "game/services/Base.h"
 #include "game/ui/ContinuePage.h"
@@ -72,43 +73,35 @@ void PlayerController::OnDestroy() {
 }
 
 eng::Vec2 PlayerController::ProbeOrigin() const {
-  return ColliderTransform ? ColliderTransform->Position().xy() : PlayerTransform->Position().xy();
+  return m_colliderTransform ? m_colliderTransform->Position().xy() : PlayerTransform->Position().xy();
 }
 
 float PlayerController::HeroX() const { return PlayerTransform->Position().x; }
 
-bool PlayerController::FacingLeft() const { return PlayerAnimation && PlayerAnimation->FlipX(); }
+bool PlayerController::FacingLeft() const { return m_playerAnimation && m_playerAnimation->FlipX(); }
 
-void PlayerController::PlayAnimation(const std::string& name, bool loop, float speed) {
-  if (!PlayerAnimation) return;
-  PlayerAnimation->loop = loop;
-  PlayerAnimation->timeScale = speed;
-  PlayerAnimation->Play(name);
+void PlayerController::PlayAnimation(std::string_view name, bool loop, float speed) {
+  if (!m_playerAnimation) return;
+  m_playerAnimation->loop = loop;
+  m_playerAnimation->timeScale = speed;
+  m_playerAnimation->Play(std::string(name));
 }
 
 // ---------------------------------------------------------------- frame and physics step
 
 void PlayerController::Update() {
-  CheckHeader();  // result unused here; the physics step bumps boxes
-  if (!_isGrounded && CheckGround()) Landing();
-  _isGrounded = CheckGround();
-  if (!IsPlaying || _isSlipOn) {
-    m_touchJumpPressed = m_touchFirePressed = false;
-    return;
+  SenseGround();
+  // Dying, a scripted walk or the pause panel: gravity and the landing check only.
+  if (m_isPlaying && !_isSlipOn) {
+    RunKeys();
+    DownAction();
+    JumpKeys();
+    AttackKeys();
+    CheckHitMonster();
+    CheckCollition();
+    _oldPosition = PlayerTransform->Position().xy();
   }
-  const float dt = scene().time().deltaTime;
-  if (Held(eng::Key::Left) || _isMoveLeft)
-    MoveLeft();
-  else if (Held(eng::Key::Right) || _isMoveRight)
-    MoveRight();
-  else
-    Coasting(dt);
-  DownAction();
-  JumpKeys();
-  AttackKeys();
-  CheckHitMonster();
-  CheckCollition();
-  _oldPosition = PlayerTransform->Position().xy();
+  // A touch press counts in its own frame only, obeyed or not.
   m_touchJumpPressed = m_touchFirePressed = false;
 }
 
@@ -119,8 +112,8 @@ void PlayerController::FixedUpdate() {
     if (_isGrounded) {
       _isJumping = false;
     } else {
-      PlayerRigid->SetGravityScale(3.f);
-      PlayAnimation("nhay len", false, 1.f);
+      PlayerRigid->SetGravityScale(kFallingGravityScale);
+      PlayAnimation(HeroAnimations::JumpFall, false, 1.f);
     }
   }
   eng::Collider2D* box = CheckHeader();
@@ -131,8 +124,17 @@ void PlayerController::FixedUpdate() {
   }
 }
 
+// One ground probe a frame serves both the landing check and the new grounded state: nothing
+// between the two (the landing only sets the gravity scale and spawns a body-less effect) can
+// change what the probe finds. The head probe is the physics step's alone: it bumps boxes there.
+void PlayerController::SenseGround() {
+  const bool grounded = CheckGround();
+  if (!_isGrounded && grounded) Landing();
+  _isGrounded = grounded;
+}
+
 void PlayerController::Landing() {
-  PlayerRigid->SetGravityScale(2.5f);
+  PlayerRigid->SetGravityScale(kGravityScale);
   const eng::Vec3 p = PlayerTransform->Position();
   if (EffectSpawner::Instance) EffectSpawner::Instance->CreateHitGroundEffect(p.x, p.y);
 }
@@ -141,9 +143,15 @@ void PlayerController::Landing() {
 
 bool PlayerController::CheckGround() {
   eng::Physics2D::BoxCastAll(ProbeOrigin(), {_boundsize.x, 0.01f}, 0, kDown, 0.1f, GroundMask, m_hits);
-  for (const auto& hit : m_hits)
-    if (!hit.collider->IsTrigger()) return true;
-  return false;
+  bool ground = false;
+  for (const auto& hit : m_hits) {
+    if (hit.collider->IsTrigger()) continue;
+    ground = true;
+    // Every block under his feet that crumbles (he may stand on two) counts this frame.
+    if (hit.collider->gameObject().CompareTag(Tags::Destroy))
+      if (auto* block = hit.collider->gameObject().GetComponent<stand_destroy_block>()) block->Break();
+  }
+  return ground;
 }
 
 eng::Collider2D* PlayerController::CheckHeader() {
@@ -171,20 +179,20 @@ bool PlayerController::WayFree(float direction, float distance) {
 // ---------------------------------------------------------------- running
 
 void PlayerController::MoveLeft() {
-  if (!IsPlaying) return;
+  if (!m_isPlaying) return;
   const float dt = scene().time().deltaTime;
   const float playSpeed = std::fabs(_curSpeed * 0.5f);
-  if (PlayerAnimation) PlayerAnimation->timeScale = playSpeed;
+  if (m_playerAnimation) m_playerAnimation->timeScale = playSpeed;
   _isMoving = true;
   if (_curSpeed > 0.f) {
-    PlayAnimation("quay lai", false, playSpeed);
+    PlayAnimation(HeroAnimations::Turn, false, playSpeed);
     _isDrifting = true;
   } else {
     _isDrifting = false;
   }
-  if (!_isDrifting && PlayerAnimation) PlayerAnimation->SetFlipX(true);
+  if (!_isDrifting && m_playerAnimation) m_playerAnimation->SetFlipX(true);
   const bool free = WayFree(-1.f, _boundsize.x * 0.51f - _curSpeed * dt);
-  if (!_isJumping && !_isDrifting) PlayAnimation("chay", true, playSpeed);
+  if (!_isJumping && !_isDrifting) PlayAnimation(HeroAnimations::Run, true, playSpeed);
   const ManagerController* mc = ManagerController::Instance;
   if (free) {
     const float leftLimit = mc ? mc->LengMove - mc->Cam_Width + _boundsize.x : -1e9f;
@@ -194,31 +202,31 @@ void PlayerController::MoveLeft() {
     }
   } else if (_oldPosition.x - HeroX() <= 0.0001f) {
     _curSpeed = 0;
-    if (PlayerAnimation) PlayerAnimation->timeScale = 1;
+    if (m_playerAnimation) m_playerAnimation->timeScale = 1;
   }
 }
 
 void PlayerController::MoveRight() {
-  if (!IsPlaying) return;
+  if (!m_isPlaying) return;
   const float dt = scene().time().deltaTime;
   const float playSpeed = std::fabs(_curSpeed * 0.5f);
-  if (PlayerAnimation) PlayerAnimation->timeScale = playSpeed;
+  if (m_playerAnimation) m_playerAnimation->timeScale = playSpeed;
   _isMoving = true;
   if (_curSpeed < 0.f && _isGrounded) {
-    PlayAnimation("quay lai", false, playSpeed);
+    PlayAnimation(HeroAnimations::Turn, false, playSpeed);
     _isDrifting = true;
   } else {
     _isDrifting = false;
   }
-  if (!_isDrifting && PlayerAnimation) PlayerAnimation->SetFlipX(false);
+  if (!_isDrifting && m_playerAnimation) m_playerAnimation->SetFlipX(false);
   const bool free = WayFree(1.f, _boundsize.x * 0.51f + _curSpeed * dt);
-  if (!_isJumping && !_isDrifting) PlayAnimation("chay", true, playSpeed);
+  if (!_isJumping && !_isDrifting) PlayAnimation(HeroAnimations::Run, true, playSpeed);
   if (free) {
     _curSpeed = eng::Lerp(_curSpeed, _moveSpeed, eng::Clamp01(dt * _timeToLerp));
     PlayerTransform->TranslateLocal({_curSpeed * dt, 0, 0});
   } else if (HeroX() - _oldPosition.x <= 0.00001f) {
     _curSpeed = 0;
-    if (PlayerAnimation) PlayerAnimation->timeScale = 1;
+    if (m_playerAnimation) m_playerAnimation->timeScale = 1;
   }
   // Pushing against something for 0.1 s probes for a side pipe.
   if (_isGrounded && HeroX() == _oldPosition.x) {
@@ -243,10 +251,19 @@ void PlayerController::Coasting(float dt) {
   }
   if (_isGrounded) {
     _curSpeed = eng::Lerp(_curSpeed, 0.f, eng::Clamp01(dt * _timeToLerp * 5.f));
-    if (!_isJumping && !_isAttacking) PlayAnimation("nghi", true, 1.f);
+    if (!_isJumping && !_isAttacking) PlayAnimation(HeroAnimations::Idle, true, 1.f);
   } else {
     _curSpeed = eng::Lerp(_curSpeed, 0.f, eng::Clamp01(dt * _timeToLerp));
   }
+}
+
+void PlayerController::RunKeys() {
+  if (Held(eng::Key::Left) || _isMoveLeft)
+    MoveLeft();
+  else if (Held(eng::Key::Right) || _isMoveRight)
+    MoveRight();
+  else
+    Coasting(scene().time().deltaTime);
 }
 
 void PlayerController::DownAction() {
@@ -269,14 +286,14 @@ void PlayerController::AttackKeys() {
 // ---------------------------------------------------------------- jumping
 
 void PlayerController::Jump() {
-  if (!IsPlaying || !_isGrounded) return;
+  if (!m_isPlaying || !_isGrounded) return;
   _isGrounded = false;
   PlaySound(&SoundController::Jump);
-  PlayerRigid->SetGravityScale(2.5f);
+  PlayerRigid->SetGravityScale(kGravityScale);
   const eng::Vec3 p = PlayerTransform->Position();
   if (EffectSpawner::Instance) EffectSpawner::Instance->CreateHitGroundEffect(p.x, p.y);
   _canJumpHigher = true;
-  PlayAnimation("nhay  xuong", false, 1.f);
+  PlayAnimation(HeroAnimations::JumpStart, false, 1.f);
   _isJumping = true;
   PlayerRigid->SetVelocity({PlayerRigid->Velocity().x, 10.f});
   _timeForJumpHigher = 0;
@@ -294,7 +311,7 @@ void PlayerController::JumpHigher() {
 }
 
 void PlayerController::SmallJump(float v) {
-  PlayerRigid->SetGravityScale(2.f);
+  PlayerRigid->SetGravityScale(kReboundGravityScale);
   PlayerRigid->SetVelocity({PlayerRigid->Velocity().x, v});
 }
 
@@ -307,7 +324,7 @@ void PlayerController::PlayerHitLoxo(eng::Collider2D& loxoCollider) {
     loxo->LoxoActive();
   else
     eng::Log::Error("Hero contact: \"" + loxoCollider.gameObject().Name() + "\" has no Loxo component");
-  PlayerRigid->SetGravityScale(2.5f);
+  PlayerRigid->SetGravityScale(kGravityScale);
   _isJumping = true;
   PlayerRigid->SetVelocity({0, 15.f});
 }
@@ -317,7 +334,7 @@ void PlayerController::PlayerHitBar() {
 }
 
 void PlayerController::ResetFacingDirect() {
-  if (PlayerAnimation) PlayerAnimation->SetFlipX(false);
+  if (m_playerAnimation) m_playerAnimation->SetFlipX(false);
 }
 
 // ---------------------------------------------------------------- contacts
@@ -381,19 +398,19 @@ void PlayerController::CheckCollition() {
       if (mc) mc->AddScore(ItemInfors::StarScore);
       if (effects) effects->CreateScoreText(hero.x, hero.y, std::to_string(ItemInfors::StarScore));
       if (auto* star = Carried<Star>(other, "Star")) star->PlayerHitStar();
-      IsImmortal = true;
+      m_isImmortal = true;
     } else if (other.CompareTag(Tags::Monster)) {
       auto* monster = Carried<MonsterBase>(other, "MonsterBase");
       if (!monster) continue;
-      if (IsImmortal) monster->KillMonsterMode2();
+      if (m_isImmortal) monster->KillMonsterMode2();
       // Only a hero standing or walking (vertical speed exactly 0) is hurt: falling past a
       // monster's side, or bouncing off it after a stomp, is not a hit.
-      else if (!IsProteced && monster->CanAttack && PlayerRigid->Velocity().y == 0.f)
+      else if (!m_isProteced && monster->CanAttack && PlayerRigid->Velocity().y == 0.f)
         KillPlayer();
     } else if (other.CompareTag(Tags::Boss)) {
       KillPlayer();
     } else if (other.CompareTag(Tags::FireRotate) || other.CompareTag(Tags::GunBullet)) {
-      if (!IsProteced && !IsImmortal) KillPlayer();
+      if (!m_isProteced && !m_isImmortal) KillPlayer();
     } else if (other.CompareTag(Tags::Loxo)) {
       PlayerHitLoxo(*c);
     } else if (other.Layer() == Layers::Finish) {
@@ -416,25 +433,25 @@ void PlayerController::SwitchSize(bool big) {
     on->gameObject().SetActive(true);
     const eng::Vec3 s = on->transform().LossyScale();
     _boundsize = {on->Size().x * std::fabs(s.x), on->Size().y * std::fabs(s.y)};
-    ColliderTransform = &on->transform();
+    m_colliderTransform = &on->transform();
   }
-  IsBig = big;
+  m_isBig = big;
   const bool flip = FacingLeft();
-  if (PlayerAnimation) PlayerAnimation->gameObject().SetActive(false);
+  if (m_playerAnimation) m_playerAnimation->gameObject().SetActive(false);
   eng::Transform* child = gameObject().transform().Find(big ? "AnimationBig" : "AnimationSmall");
   if (child) {
     child->gameObject().SetActive(true);
-    PlayerAnimation = child->gameObject().GetComponent<eng::SpriteAnimation>();
+    m_playerAnimation = child->gameObject().GetComponent<eng::SpriteAnimation>();
   }
-  if (PlayerAnimation) {
-    PlayerAnimation->SetSortingOrder(_order);
-    PlayerAnimation->SetFlipX(flip);
+  if (m_playerAnimation) {
+    m_playerAnimation->SetSortingOrder(_order);
+    m_playerAnimation->SetFlipX(flip);
   }
 }
 
 void PlayerController::SetSmall() {
   _order = 1;
-  CanAttack = false;
+  m_canAttack = false;
   if (btnAttack) SetTint(*btnAttack, {1, 1, 1, 0.7f});
   SwitchSize(false);
 }
@@ -444,30 +461,41 @@ void PlayerController::SetBig() {
   SwitchSize(true);
 }
 
+void PlayerController::SetFire() {
+  m_canAttack = true;
+  if (btnAttack) SetTint(*btnAttack, {1, 1, 1, 1});
+}
+
+void PlayerController::ReadyForLoad(bool big) {
+  m_isPlaying = true;
+  m_isBig = big;
+  PlayerRigid->SetGravityScale(kGravityScale);
+}
+
 void PlayerController::ResetPlayer(bool isBig) {
   _curSpeed = 0;
-  PlayAnimation("nghi", true, 1.f);
-  IsPlaying = true;
-  _isSlipOn = IsProteced = IsImmortal = false;
-  IsBig = isBig;
-  PlayerRigid->SetGravityScale(2.5f);
+  PlayAnimation(HeroAnimations::Idle, true, 1.f);
+  m_isPlaying = true;
+  _isSlipOn = m_isProteced = m_isImmortal = false;
+  m_isBig = isBig;
+  PlayerRigid->SetGravityScale(kGravityScale);
   PlayerRigid->SetVelocity({0, 0});
   if (isBig)
     SetBig();
   else
     SetSmall();
   _order = 1;
-  if (PlayerAnimation) {
-    PlayerAnimation->SetSortingOrder(1);
-    PlayerAnimation->SetColor(kWhite);
+  if (m_playerAnimation) {
+    m_playerAnimation->SetSortingOrder(1);
+    m_playerAnimation->SetColor(kWhite);
   }
 }
 
 // ---------------------------------------------------------------- damage and death
 
 void PlayerController::KillPlayer() {
-  if (!IsPlaying) return;
-  if (IsBig) {
+  if (!m_isPlaying) return;
+  if (m_isBig) {
     SetSmall();
     BigProtect();
     return;
@@ -479,10 +507,10 @@ void PlayerController::Kill() { Die(); }
 
 void PlayerController::Die() {
   GameEvents::Raise("death");
-  IsPlaying = false;
-  PlayAnimation("chet", false, 1.f);
+  m_isPlaying = false;
+  PlayAnimation(HeroAnimations::Death, false, 1.f);
   PlayerRigid->SetVelocity({0, 5.f});
-  PlayerRigid->SetGravityScale(1.f);
+  PlayerRigid->SetGravityScale(kDeathGravityScale);
   if (BigCenter) BigCenter->gameObject().SetActive(false);
   if (SmallCenter) SmallCenter->gameObject().SetActive(false);
   if (ManagerController::Instance) ManagerController::Instance->AddLive(-1);
@@ -542,19 +570,19 @@ void PlayerController::BigProtect() {
 }
 
 eng::Co PlayerController::ProtectSequence(float seconds) {
-  IsProteced = true;
+  m_isProteced = true;
   StartCoroutine(ChangeColor(), "ChangeColor");
   co_await eng::WaitForSeconds(seconds);
   StopCoroutine("ChangeColor");
-  if (PlayerAnimation) PlayerAnimation->SetColor(kWhite);
-  IsProteced = false;
+  if (m_playerAnimation) m_playerAnimation->SetColor(kWhite);
+  m_isProteced = false;
 }
 
 eng::Co PlayerController::ChangeColor() {
   while (true) {
-    if (PlayerAnimation) PlayerAnimation->SetColor(kWhite);
+    if (m_playerAnimation) m_playerAnimation->SetColor(kWhite);
     co_await eng::WaitForSeconds(6.0 * scene().time().deltaTime);
-    if (PlayerAnimation) PlayerAnimation->SetColor(kBlinkGrey);
+    if (m_playerAnimation) m_playerAnimation->SetColor(kBlinkGrey);
     co_await eng::WaitForSeconds(6.0 * scene().time().deltaTime);
   }
 }

@@ -22,9 +22,9 @@ void PlayerController::PlayerAttack() {
   if (_isAttacking && !IsInvoking(kEndAttack)) _isAttacking = false;
   // Without fire power there is nothing to throw. Nor while he dies, or a scripted walk
   // (pipe, flag) has taken his controls.
-  if (!IsPlaying || _isSlipOn || !CanAttack || _isAttacking) return;
+  if (!m_isPlaying || _isSlipOn || !m_canAttack || _isAttacking) return;
   _isAttacking = true;
-  PlayAnimation("ban", false);
+  PlayAnimation(HeroAnimations::Throw, false);
 
   eng::ObjectPool& pool = eng::ObjectPool::In(scene());
   if (pool.Registry().Find(PlayerBullet)) {

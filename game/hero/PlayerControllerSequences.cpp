@@ -1,6 +1,6 @@
 // The walks that take the hero out of the player's hands: into a pipe, down the flag pole,
 // up to the key. Each is a chain of tweens; the hero's frame update only senses the ground
-// meanwhile (_isSlipOn in a pipe, IsPlaying false at the pole and the key).
+// meanwhile (_isSlipOn in a pipe, m_isPlaying false at the pole and the key).
 #include <algorithm>
 #include <string>
 
@@ -41,75 +41,8 @@ constexpr float kKeyWalkSeconds = 3.f;
 
 int Mode() { return GameMap::Instance ? GameMap::Instance->Mode : kModeNone; }
 
-eng::SpriteRenderer* Skeleton(const PlayerController& hero) {
-  return hero.PlayerAnimation ? hero.PlayerAnimation->gameObject().GetComponent<eng::SpriteRenderer>() : nullptr;
-}
-
-// Drawing order -5 puts the hero behind the pipe only among the tiles: he is drawn on a sorting
-// layer of his own, above them, so for the walk he goes down to theirs.
-void DrawBehindPipes(PlayerController& hero, bool behind) {
-  hero._order = behind ? kInPipeOrder : 1;
-  if (hero.PlayerAnimation) hero.PlayerAnimation->SetSortingOrder(hero._order);
-  if (eng::SpriteRenderer* sr = Skeleton(hero)) sr->sortingLayer = behind ? SortingLayers::Tiles : SortingLayers::Hero;
-}
-
-// The start of both pipe walks: out of the player's hands, behind the pipe, weightless and
-// without a body, so the tweens alone move him.
-void StartSlip(PlayerController& hero) {
-  hero._isSlipOn = true;
-  hero._slipFrom = hero.PlayerTransform->Position();
-  DrawBehindPipes(hero, true);
-  hero._isJumping = false;  // or the jump's physics step would put his weight back
-  hero.PlayerRigid->SetGravityScale(0);
-  if (hero.BigCenter) hero.BigCenter->gameObject().SetActive(false);
-  if (hero.SmallCenter) hero.SmallCenter->gameObject().SetActive(false);
-  hero.PlayerRigid->SetVelocity({0, 0});
-}
-
-// A pipe that leads nowhere: he stands where he went in, playing.
-void StandBack(PlayerController& hero) {
-  hero.PlayerTransform->SetPosition(hero._slipFrom);
-  hero.ResetPlayer(hero.IsBig);
-}
-
-// The other maps' pipes lead to another spot of the same map.
-void ComeOutInThisMap(PlayerController& hero, GameMap& map) {
-  const bool exit = hero.PipeMode == PipeType::exit;
-  eng::Transform* to = exit ? map.SpawnTransform : map.FallTransform;
-  if (!to) {
-    eng::Log::Error(std::string("Other map: an ") + (exit ? "exit" : "enter") + " pipe leads to the map's " +
-                    (exit ? "spawn" : "fall") + " pipe, and the map has none; the hero stays");
-    StandBack(hero);
-    return;
-  }
-  const eng::Vec3 p = to->Position();
-  hero.PlayerTransform->SetPosition({p.x, p.y, 0});
-  ManagerController* mc = ManagerController::Instance;
-  if (mc && mc->GameCameraTransform) {
-    const eng::Vec3 cam = mc->GameCameraTransform->Position();
-    mc->GameCameraTransform->SetPosition({p.x, cam.y, -10});
-  }
-  hero.ResetPlayer(hero.IsBig);
-  if (mc) mc->LengMove = 0;  // the camera may scroll back from the new spot
-}
-
-void EndSlip(PlayerController& hero) {
-  hero._isSlipOn = false;
-  DrawBehindPipes(hero, false);
-  // He died in the pipe (the level time ran out) or the level was left meanwhile: nothing to enter.
-  if (!hero.IsPlaying || !hero.gameObject().ActiveInHierarchy()) return;
-  GameMap* map = GameMap::Instance;
-  if (!map) return;
-  if (map->Mode == kModeOther) {
-    ComeOutInThisMap(hero, *map);
-    return;
-  }
-  ClassicLoader* loader = ClassicLoader::Instance;
-  if (hero.PipeCollider && loader && loader->LoadMap2(hero.PipeCollider->Map)) {
-    GameEvents::Raise("pipe");
-    return;
-  }
-  StandBack(hero);  // the map was checked at the probe; it has gone since (LoadMap2 said why)
+eng::SpriteRenderer* Skeleton(const eng::SpriteAnimation* animation) {
+  return animation ? animation->gameObject().GetComponent<eng::SpriteRenderer>() : nullptr;
 }
 
 // The map behind a classic entry pipe is checked before the hero goes down it, once per placement.
@@ -128,6 +61,68 @@ bool TargetPlayable(Pipe& pipe) {
 
 // ---------------------------------------------------------------- pipes
 
+void PlayerController::DrawBehindPipes(bool behind) {
+  _order = behind ? kInPipeOrder : 1;
+  if (m_playerAnimation) m_playerAnimation->SetSortingOrder(_order);
+  if (eng::SpriteRenderer* sr = Skeleton(m_playerAnimation))
+    sr->sortingLayer = behind ? SortingLayers::Tiles : SortingLayers::Hero;
+}
+
+void PlayerController::StartSlip() {
+  _isSlipOn = true;
+  _slipFrom = PlayerTransform->Position();
+  DrawBehindPipes(true);
+  _isJumping = false;  // or the jump's physics step would put his weight back
+  PlayerRigid->SetGravityScale(kWeightlessGravityScale);
+  if (BigCenter) BigCenter->gameObject().SetActive(false);
+  if (SmallCenter) SmallCenter->gameObject().SetActive(false);
+  PlayerRigid->SetVelocity({0, 0});
+}
+
+void PlayerController::StandBack() {
+  PlayerTransform->SetPosition(_slipFrom);
+  ResetPlayer(m_isBig);
+}
+
+void PlayerController::ComeOutInThisMap(GameMap& map) {
+  const bool exit = m_pipeMode == PipeType::exit;
+  eng::Transform* to = exit ? map.SpawnTransform : map.FallTransform;
+  if (!to) {
+    eng::Log::Error(std::string("Other map: an ") + (exit ? "exit" : "enter") + " pipe leads to the map's " +
+                    (exit ? "spawn" : "fall") + " pipe, and the map has none; the hero stays");
+    StandBack();
+    return;
+  }
+  const eng::Vec3 p = to->Position();
+  PlayerTransform->SetPosition({p.x, p.y, 0});
+  ManagerController* mc = ManagerController::Instance;
+  if (mc && mc->GameCameraTransform) {
+    const eng::Vec3 cam = mc->GameCameraTransform->Position();
+    mc->GameCameraTransform->SetPosition({p.x, cam.y, -10});
+  }
+  ResetPlayer(m_isBig);
+  if (mc) mc->LengMove = 0;  // the camera may scroll back from the new spot
+}
+
+void PlayerController::EndSlip() {
+  _isSlipOn = false;
+  DrawBehindPipes(false);
+  // He died in the pipe (the level time ran out) or the level was left meanwhile: nothing to enter.
+  if (!m_isPlaying || !gameObject().ActiveInHierarchy()) return;
+  GameMap* map = GameMap::Instance;
+  if (!map) return;
+  if (map->Mode == kModeOther) {
+    ComeOutInThisMap(*map);
+    return;
+  }
+  ClassicLoader* loader = ClassicLoader::Instance;
+  if (m_pipeCollider && loader && loader->LoadMap2(m_pipeCollider->Map)) {
+    GameEvents::Raise("pipe");
+    return;
+  }
+  StandBack();  // the map was checked at the probe; it has gone since (LoadMap2 said why)
+}
+
 void PlayerController::CheckPipe() {
   const eng::Vec2 at = PlayerTransform->Position().xy();
   _hit = {};
@@ -138,7 +133,7 @@ void PlayerController::CheckPipe() {
   if (Mode() == kModeOther) {
     const auto* pipe = sensor.GetComponent<OtherMapPipe>();
     if (pipe && (pipe->Type == PipeType::exit || pipe->Type == PipeType::enter)) {
-      PipeMode = pipe->Type;
+      m_pipeMode = pipe->Type;
       SlipVertical();
     }
     return;
@@ -147,7 +142,7 @@ void PlayerController::CheckPipe() {
   if (at.y > lowerEdge + kPipeStandTolerance) return;  // higher up than the pipe's top
   Pipe* pipe = sensor.GetComponent<Pipe>();
   if (!pipe) return;
-  PipeCollider = pipe;
+  StandOnPipe(pipe);
   if (pipe->IsOutPipe || !TargetPlayable(*pipe)) return;
   if (pipe->IsHorizontalPipe)
     SlipHorizotal();
@@ -157,31 +152,31 @@ void PlayerController::CheckPipe() {
 
 void PlayerController::SlipVertical() {
   const eng::Vec3 sensor = _hit.collider->transform().Position();
-  StartSlip(*this);
+  StartSlip();
   const eng::Vec3 hero = PlayerTransform->Position();
-  if (PlayerAnimation) PlayerAnimation->SetFlipX(hero.x > sensor.x);
-  PlayAnimation("chay", true);
+  if (m_playerAnimation) m_playerAnimation->SetFlipX(hero.x > sensor.x);
+  PlayAnimation(HeroAnimations::Run, true);
   // One unit a second, over the distance to the sensor's centre.
   const float seconds = (sensor.xy() - hero.xy()).Length();
   eng::Tween::MoveX(*PlayerTransform, sensor.x, seconds).OnComplete([this] {
-    PlayAnimation("nghi", true);
+    PlayAnimation(HeroAnimations::Idle, true);
     eng::Tween::MoveY(*PlayerTransform, PlayerTransform->Position().y - kPipeDepth, kPipeSinkSeconds)
-        .OnComplete([this] { EndSlip(*this); });
+        .OnComplete([this] { EndSlip(); });
   });
 }
 
 void PlayerController::SlipHorizotal() {
   const eng::Vec3 sensor = _hit.collider->transform().Position();
-  StartSlip(*this);
-  PlayAnimation("chay", true);
+  StartSlip();
+  PlayAnimation(HeroAnimations::Run, true);
   const float seconds = (eng::Vec2{sensor.x + 1.f, sensor.y} - PlayerTransform->Position().xy()).Length();
-  eng::Tween::MoveX(*PlayerTransform, sensor.x + 0.5f, seconds).OnComplete([this] { EndSlip(*this); });
+  eng::Tween::MoveX(*PlayerTransform, sensor.x + 0.5f, seconds).OnComplete([this] { EndSlip(); });
 }
 
 void PlayerController::StopScriptedWalks() {
   eng::Tween::Kill(*PlayerTransform);
   StopCoroutine("MoveToFinish");
-  if (_order == kInPipeOrder) DrawBehindPipes(*this, false);
+  if (_order == kInPipeOrder) DrawBehindPipes(false);
 }
 
 // ---------------------------------------------------------------- the flag
@@ -212,19 +207,19 @@ void PlayerController::PlayerHitFinish(eng::Collider2D& finish) {
   if (mc) mc->AddScore(points);
   if (EffectSpawner::Instance) EffectSpawner::Instance->CreateScoreText(hero.x, hero.y, std::to_string(points));
 
-  IsPlaying = false;
+  m_isPlaying = false;
   PlayerTransform->SetPosition({finish.transform().Position().x - kPoleSide, hero.y, hero.z});
   // He caught the pole: the jump is over, or its physics step would weigh him down again, and
   // the speed it gave would wait under the slide to throw him off the pole at its end.
   _isJumping = false;
-  PlayerRigid->SetGravityScale(0);
+  PlayerRigid->SetGravityScale(kWeightlessGravityScale);
   PlayerRigid->SetVelocity({0, 0});
-  PlayAnimation("leo cot co", true, 1.f);
+  PlayAnimation(HeroAnimations::PoleSlide, true, 1.f);
   pole->SetFlagMoveDown(hero.y);
   const eng::Vec3 target = Mode() == kModeOther ? foot : foot + eng::Vec3{-kPoleSide, kPoleLanding, 0};
   const float seconds = std::max(0.f, (hero.y - foot.y) * kSlideSecondsPerUnit);
   eng::Tween::Move(*PlayerTransform, target, seconds).SetEase(eng::Ease::Linear).OnComplete([this] {
-    if (PlayerAnimation) PlayerAnimation->Play("nghi");  // the loop flag is still on
+    if (m_playerAnimation) m_playerAnimation->Play(std::string(HeroAnimations::Idle));  // the loop flag is still on
     StartCoroutine(MoveToFinish(), "MoveToFinish");
   });
 }
@@ -233,15 +228,15 @@ eng::Co PlayerController::MoveToFinish() {
   const float poleX =
       Finish::Instance ? Finish::Instance->FinishTransform->Position().x : PlayerTransform->Position().x;
   PlayerTransform->SetPosition({poleX + kPoleSide, PlayerTransform->Position().y, 0});
-  if (PlayerAnimation) PlayerAnimation->SetFlipX(true);  // round the pole, looking back at it
+  if (m_playerAnimation) m_playerAnimation->SetFlipX(true);  // round the pole, looking back at it
   co_await eng::WaitForSeconds(0.5);
-  PlayAnimation("chay", true, 2.f);
-  PlayerRigid->SetGravityScale(2.5f);
-  if (PlayerAnimation) PlayerAnimation->SetFlipX(false);
+  PlayAnimation(HeroAnimations::Run, true, 2.f);
+  PlayerRigid->SetGravityScale(kGravityScale);
+  if (m_playerAnimation) m_playerAnimation->SetFlipX(false);
   eng::Tween::MoveX(*PlayerTransform, PlayerTransform->Position().x + kWalkOff, kWalkOffSeconds)
       .SetEase(eng::Ease::Linear)
       .OnComplete([this] {
-        IsPlaying = false;
+        m_isPlaying = false;
         ManagerController* mc = ManagerController::Instance;
         if (mc && mc->GamePageRef) mc->GamePageRef->ShowGameComplete();
       });
@@ -255,13 +250,13 @@ void PlayerController::PlayerHitKey() {
     eng::Log::Error("Hero contact: a \"Key\" object, but the scene has no key scene");
     return;
   }
-  IsPlaying = false;
-  PlayAnimation("chay", true);
+  m_isPlaying = false;
+  PlayAnimation(HeroAnimations::Run, true);
   const eng::Transform& k = key->transform();
   const float spotX = k.ChildCount() > 0 ? k.GetChild(0)->Position().x : k.Position().x;
-  if (PlayerAnimation) PlayerAnimation->SetFlipX(spotX < PlayerTransform->Position().x);
+  if (m_playerAnimation) m_playerAnimation->SetFlipX(spotX < PlayerTransform->Position().x);
   eng::Tween::MoveX(*PlayerTransform, spotX, kKeyWalkSeconds).SetEase(eng::Ease::Linear).OnComplete([this] {
-    PlayAnimation("nghi", true);
+    PlayAnimation(HeroAnimations::Idle, true);
     if (GameKey::Instance) GameKey::Instance->Show();
   });
   if (ManagerController::Instance) ManagerController::Instance->CanShowAds = true;

@@ -48,7 +48,7 @@ void BasicBox::PlayerHitBox() {
   const float top = t.LocalPosition().y + kBumpHeight;
   const auto* hero = PlayerController::Instance;
   IsMoving = true;
-  if (hero && hero->IsBig && gameObject().Name() == "5") {
+  if (hero && hero->IsBig() && gameObject().Name() == "5") {
     eng::Tween::MoveLocalY(t, top, kBumpUp).SetEase(eng::Ease::Linear).OnComplete([this] { Break(); });
     return;
   }

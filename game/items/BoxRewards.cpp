@@ -25,7 +25,7 @@ void ReleasePowerUp(float x, float y) {
   auto* effects = EffectSpawner::Instance;
   if (!effects) return;
   const auto* hero = PlayerController::Instance;
-  if (hero && hero->IsBig)
+  if (hero && hero->IsBig())
     effects->CreateFireItem(x, y);
   else
     effects->CreateMushroom(x, y);

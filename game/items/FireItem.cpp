@@ -1,7 +1,6 @@
 #include "game/items/FireItem.h"
 
 #include "game/hero/PlayerController.h"
-#include "game/ui/UiHelpers.h"
 
 namespace lumbro {
 
@@ -10,12 +9,11 @@ void FireItem::PlayerHitMushRoom() {
   auto* hero = PlayerController::Instance;
   if (!hero) return;
   // A small hero only grows: fire takes a second fire item.
-  if (!hero->IsBig) {
+  if (!hero->IsBig()) {
     hero->SetBig();
     return;
   }
-  hero->CanAttack = true;
-  if (hero->btnAttack) SetTint(*hero->btnAttack, {1, 1, 1, 1});
+  hero->SetFire();
 }
 
 }  // namespace lumbro

@@ -102,11 +102,7 @@ void ClassicLoader::LoadTrollMap() {
   m_map.SetLevelLook(sheet, background);
   SelectSheet(sheet);
   if (BackgroundController::Instance) BackgroundController::Instance->UpdateBackground(background);
-  if (PlayerController* hero = PlayerController::Instance) {
-    hero->IsBig = false;
-    hero->IsPlaying = true;
-    hero->PlayerRigid->SetGravityScale(2.5f);
-  }
+  if (PlayerController* hero = PlayerController::Instance) hero->ReadyForLoad(false);
   Load("Maps/level100_" + std::to_string(level));
   ResumeAfterContinue();
 }
@@ -255,8 +251,7 @@ void ClassicLoader::PlaceHeroAndCamera() {
                         "(\"ra_<map>\"); he starts at the map's start");
     }
   }
-  hero->_order = 1;
-  hero->ResetPlayer(hero->IsBig);
+  hero->ResetPlayer(hero->IsBig());
   if (mc && mc->GamePageRef) mc->GamePageRef->HidePausePopup();
   hero->ResetFacingDirect();
   if (mc) mc->LengMove = 0;

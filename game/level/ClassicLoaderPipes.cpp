@@ -182,7 +182,7 @@ std::string ClassicLoader::CheckMap2(const std::string& map) const {
 
 bool ClassicLoader::LoadMap2(const std::string& map) {
   PlayerController* hero = PlayerController::Instance;
-  const Pipe* pipe = hero ? hero->PipeCollider : nullptr;
+  const Pipe* pipe = hero ? hero->PipeCollider() : nullptr;
   // Checked before anything of this level is touched, so a bad target leaves the level playing.
   if (const std::string why = CheckMap2(map); !why.empty()) {
     eng::Log::Error(DescribePipe(pipe) + ": " + why + "; the hero stays in this level");
@@ -209,10 +209,7 @@ bool ClassicLoader::LoadMap2(const std::string& map) {
   } else if (rest.size() == 3) {
     m_map.IsComeBack = comeBack;
   }
-  if (hero) {
-    hero->IsPlaying = true;
-    hero->PlayerRigid->SetGravityScale(2.5f);
-  }
+  if (hero) hero->ReadyForLoad(hero->IsBig());
   return Load("Maps/" + map);
 }
 

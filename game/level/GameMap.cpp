@@ -33,7 +33,7 @@ void GameMap::Play() {
   ClassicLoader* classic = ClassicLoader::Instance;
   switch (Mode) {
     case kModeClassic:
-      if (hero) hero->ResetPlayer(hero->IsBig);
+      if (hero) hero->ResetPlayer(hero->IsBig());
       if (classic) classic->LoadMap1(Map, Level);
       break;
     case kModeTroll:

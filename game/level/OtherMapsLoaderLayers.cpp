@@ -308,7 +308,7 @@ void OtherMapsLoader::CreateStandDestroyBlocks(const Layer& layer) { NotBuiltYet
 void OtherMapsLoader::CreateOtherMapPipe(const Layer& layer) {
   ManagerController* mc = ManagerController::Instance;
   if (mc && mc->GamePageRef) mc->GamePageRef->HidePausePopup();
-  if (PlayerController::Instance) PlayerController::Instance->IsPlaying = true;
+  if (PlayerController::Instance) PlayerController::Instance->ResumePlay();
   for (size_t i = 0; i < layer.objects.size(); ++i) {
     const std::string* kind = nullptr;
     if (!Placeable(layer, i) || !TextProperty(layer, i, "1", kind)) continue;

@@ -141,7 +141,7 @@ void ManagerController::SaveCheckPoint() { StartCoroutine(CheckPointSequence(), 
 eng::Co ManagerController::CheckPointSequence() {
   co_await eng::WaitUntil([] {
     const PlayerController* hero = PlayerController::Instance;
-    return hero && hero->_isGrounded && hero->IsPlaying;
+    return hero && hero->IsGrounded() && hero->IsPlaying();
   });
   CheckPoint = PlayerController::Instance->PlayerTransform->Position();
   char line[96];
@@ -202,7 +202,7 @@ void ManagerController::NextLevel() {
     map->Map += 1;
     if (map->Map > 8) map->Map = 1;
   }
-  if (PlayerController::Instance) PlayerController::Instance->ResetPlayer(PlayerController::Instance->IsBig);
+  if (PlayerController::Instance) PlayerController::Instance->ResetPlayer(PlayerController::Instance->IsBig());
 }
 
 // ---------------------------------------------------------------- camera follow

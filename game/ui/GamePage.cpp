@@ -99,9 +99,9 @@ void GamePage::ApplyModeCaptions() {
 
 void GamePage::ButtonPauseClick() {
   PlayerController* hero = PlayerController::Instance;
-  if (!hero || !hero->IsPlaying) return;
+  if (!hero || !hero->IsPlaying()) return;
   Base::ShowInters("pause_click");
-  hero->IsPlaying = false;
+  hero->PausePlay();
   SetTimeScale(0);
   Show(PausePopup, true);
   Click();
@@ -110,7 +110,7 @@ void GamePage::ButtonPauseClick() {
 }
 
 void GamePage::ButtonContinueClick() {
-  if (PlayerController* hero = PlayerController::Instance) hero->IsPlaying = true;
+  if (PlayerController* hero = PlayerController::Instance) hero->ResumePlay();
   SetTimeScale(1);
   Show(PausePopup, false);
   Click();

@@ -85,7 +85,7 @@ bool PageManager::Back() {
 void PageManager::OnApplicationPause() {
   auto* game = dynamic_cast<GamePage*>(CurPage);
   PlayerController* hero = PlayerController::Instance;
-  if (game && hero && hero->IsPlaying && hero->gameObject().ActiveInHierarchy()) game->ButtonPauseClick();
+  if (game && hero && hero->IsPlaying() && hero->gameObject().ActiveInHierarchy()) game->ButtonPauseClick();
 }
 
 bool PageManager::Tap(std::string_view name, std::string* why) { return canvas && canvas->Tap(name, why); }

@@ -65,7 +65,7 @@ class BossesTest : public GameFixture {
     Hero().PlayerRigid->SetVelocity({0, 0});
   }
   int Score() { return ManagerController::Instance->Score; }
-  bool Dead() { return !Hero().IsPlaying; }
+  bool Dead() { return !Hero().IsPlaying(); }
 
   /// The boss's shots in the level now, oldest first.
   template <class Shot>
@@ -139,7 +139,7 @@ TEST_F(BossesTest, WalkingBossesPatrolBetweenWallsFacingTheWayTheyWalk) {
     EXPECT_GE(turns, 2);
     EXPECT_NEAR(minX, 2.52f + 0.41f, 0.06f);
     EXPECT_NEAR(maxX, 7.56f - 0.41f, 0.06f);
-    EXPECT_TRUE(Hero().IsPlaying);
+    EXPECT_TRUE(Hero().IsPlaying());
   }
 }
 
@@ -183,10 +183,10 @@ TEST_F(BossesTest, FiveStompsASecondApartKillTheWalkingBossAndWinTheLevelThreeSe
   Frames(100);  // 2.83 s after the kill
   EXPECT_FLOAT_EQ(Pos(boss).y, y) << "it lies where it died";
   EXPECT_EQ(world.map->Level, 1);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   Frames(12);
   EXPECT_EQ(world.map->Level, 2) << "the level is complete";
-  EXPECT_FALSE(Hero().IsPlaying);
+  EXPECT_FALSE(Hero().IsPlaying());
   EXPECT_FALSE(Hero().gameObject().ActiveSelf());
 }
 
@@ -205,7 +205,7 @@ TEST_F(BossesTest, ScriptedBossHopsAboutFourAndAHalfUnitsHighEveryThreeSeconds) 
   for (size_t k = 1; k < landings.size(); ++k) EXPECT_NEAR(landings[k] - landings[k - 1], 3.0, 0.1) << k;
   EXPECT_NEAR(top - kArenaFloor, 4.5f, 0.15f);
   EXPECT_NEAR(Pos(boss).x, 10 * kClassicTileSize, 1e-4) << "no patrol at speed 0";
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
 }
 
 TEST_F(BossesTest, ScriptedBossTurnsOnlyWhenTheHeroCrossesIt) {
@@ -252,7 +252,7 @@ TEST_F(BossesTest, ScriptedBossSleepsWhileTheHeroIsTenOrMoreAway) {
 TEST_F(BossesTest, ScriptedBossThrowsItsFirstAttackAtOnceThenEveryThreeSeconds) {
   PlayMap(BossMap(kArena));
   Scripted().MoveSpeed = 0;
-  Hero().IsImmortal = true;  // the shots come his way
+  Hero().SetImmortal(true);  // the shots come his way
   // Each window after an attack is long enough to hold a whole burst.
   EXPECT_GE(ShotsThrownOver(20), 1) << "the first attack at 0.01 s";
   EXPECT_EQ(ShotsThrownOver(155), 0) << "none before 3 s";
@@ -270,7 +270,7 @@ TEST_F(BossesTest, StraightShotFliesTowardsTheHeroFromAboveTheBossFeet) {
   for (const Case c : {Case{"on its left", -3, -1}, Case{"on its right", 3, 1}}) {
     SCOPED_TRACE(c.hero);
     BossScripts& boss = QuietBoss();
-    Hero().IsImmortal = true;
+    Hero().SetImmortal(true);
     PutHero(Pos(boss).x + c.dx, kArenaFloor + 0.02f);
     Frames(1);
     boss.Attack1();
@@ -288,7 +288,7 @@ TEST_F(BossesTest, StraightShotFliesTowardsTheHeroFromAboveTheBossFeet) {
 
 TEST_F(BossesTest, BurstIsThreeLobbedShotsATenthApartEachThrownTheWayTheBossThenFaces) {
   BossScripts& boss = QuietBoss();
-  Hero().IsImmortal = true;
+  Hero().SetImmortal(true);
   PutHero(Pos(boss).x - 3, kArenaFloor + 0.02f);
   Frames(1);
   boss.Attack2();
@@ -338,7 +338,7 @@ TEST_F(BossesTest, TwoKnockOutsFinishTheScriptedBossForExactly3000Points) {
 TEST_F(BossesTest, AfterOneKnockOutTheScriptedBossKeepsAttacking) {
   PlayMap(BossMap(kArena));
   Scripted().MoveSpeed = 0;
-  Hero().IsImmortal = true;
+  Hero().SetImmortal(true);
   Frames(30);  // past the first attack
   Scripted().KillMonsterMode2();
   EXPECT_GE(ShotsThrownOver(160), 1);
@@ -349,12 +349,12 @@ TEST_F(BossesTest, StarHeroKnocksTheScriptedBossOutOnTouch) {
   BossScripts& boss = QuietBoss();
   Settle();
   const int score = Score();
-  Hero().IsImmortal = true;
+  Hero().SetImmortal(true);
   boss.TransformMonster->SetPosition({HeroX(), HeroY(), 0});
   Frames(3);
   EXPECT_FALSE(boss.gameObject().ActiveSelf());
   EXPECT_EQ(Score(), score + 3000);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
 }
 
 TEST_F(BossesTest, ScriptedBossHurtsByTouchAndShrugsOffStomps) {
@@ -365,7 +365,7 @@ TEST_F(BossesTest, ScriptedBossHurtsByTouchAndShrugsOffStomps) {
   Frames(1);
   EXPECT_FLOAT_EQ(Hero().PlayerRigid->Velocity().y, 5.f);
   EXPECT_EQ(boss.Mau, 2);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   // A hero standing where it comes down is hurt.
   PutHero(0, kArenaFloor + 0.02f);
   Settle();
@@ -395,7 +395,7 @@ TEST_F(BossesTest, ShotsGoBackToThePoolWhereTheirFlightEnds) {
     SCOPED_TRACE(c.what);
     PlayMap(AsciiMap({std::string(30, '.'), std::string(30, '.'), "S" + std::string(29, '.'), std::string(30, '#')}));
     Settle();
-    Hero().IsImmortal = true;
+    Hero().SetImmortal(true);
     const eng::Vec3 base = c.fromBottom ? world.map->BottomZone->Position() : eng::Vec3{HeroX(), HeroY(), 0};
     const eng::Vec3 at{base.x + c.offset.x, base.y + c.offset.y, 0};
     eng::GameObject& go = eng::ObjectPool::In(scene()).Spawn(c.templateName, world.map->GameMapTransform, at);
@@ -421,13 +421,13 @@ TEST_F(BossesTest, EitherShotHurtsTheHero) {
     SCOPED_TRACE(shotName);
     PlayMap(AsciiMap({std::string(20, '.'), std::string(20, '.'), "S" + std::string(19, '.'), std::string(20, '#')}));
     Settle();
-    ASSERT_TRUE(Hero().IsPlaying);
+    ASSERT_TRUE(Hero().IsPlaying());
     // The straight shot comes flying in from his right; the lobbed one drops on him.
     const bool straight = std::string_view(shotName) == "BossBullet1";
     const eng::Vec3 at{HeroX() + (straight ? 1.5f : 0.f), HeroY() + (straight ? 0.3f : 1.2f), 0};
     eng::GameObject& go = eng::ObjectPool::In(scene()).Spawn(shotName, world.map->GameMapTransform, at);
     if (straight) go.GetComponent<BossBullet1>()->Direct = {-1, 0, 0};
-    for (int i = 0; i < 40 && Hero().IsPlaying; ++i) Frames(1);
+    for (int i = 0; i < 40 && Hero().IsPlaying(); ++i) Frames(1);
     EXPECT_TRUE(Dead());
   }
 }

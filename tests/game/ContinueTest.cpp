@@ -151,7 +151,7 @@ TEST_F(ContinueTest, PayingTheLast100TrollCoinsReloadsTheLevelAtTheCheckpoint) {
   EXPECT_TRUE(log.Contains("Continue"));
   EXPECT_FALSE(GameoverShown());
   EXPECT_GT(LevelObjects(), 0u);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   EXPECT_FALSE(ContinuePage::Watched);  // the load took it
   EXPECT_NEAR(HeroX(), x, 0.05f);
 
@@ -234,8 +234,8 @@ TEST_F(ContinueTest, ASkippedVideoLetsTheCountGoOnAndAFinishedOneContinues) {
   EXPECT_TRUE(log.Contains("Continue"));
   EXPECT_FALSE(GameoverShown());
   EXPECT_GT(LevelObjects(), 0u);
-  EXPECT_TRUE(Hero().IsPlaying);
-  EXPECT_TRUE(Hero().IsProteced);
+  EXPECT_TRUE(Hero().IsPlaying());
+  EXPECT_TRUE(Hero().IsProteced());
   Seconds(1.f);
 
   // A reward that comes again later must not reload the level under the player.
@@ -261,7 +261,7 @@ TEST_F(ContinueTest, WithoutAServiceVideoTheHostsVideoGrantsTheClassicContinue) 
   Base::instance->OnRewardedResult("finished");
   EXPECT_EQ(Offer().State(), State::WatchedVideo);
   EXPECT_FALSE(GameoverShown());
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
 }
 
 }  // namespace

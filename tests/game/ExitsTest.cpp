@@ -161,28 +161,28 @@ TEST_F(Exits, DownEntersOnlyAnEntryPipeTheHeroStandsOn) {
     const float startY = HeroY();
     Press(eng::Key::Down);
     Frames(1);
-    EXPECT_EQ(Hero()._isSlipOn, c.enters);
+    EXPECT_EQ(Hero().IsSlipOn(), c.enters);
     if (!c.enters) {
       Frames(300);
-      EXPECT_TRUE(Hero().IsPlaying);
+      EXPECT_TRUE(Hero().IsPlaying());
       EXPECT_NEAR(HeroY(), startY, 0.01f);
       EXPECT_FALSE(Raised(GameEvents::Take(), "pipe"));
       continue;
     }
-    EXPECT_EQ(Hero()._order, -5);
-    EXPECT_EQ(Hero().PlayerAnimation->gameObject().GetComponent<eng::SpriteRenderer>()->sortingLayer,
+    EXPECT_EQ(Hero().Order(), -5);
+    EXPECT_EQ(Hero().PlayerAnimation()->gameObject().GetComponent<eng::SpriteRenderer>()->sortingLayer,
               SortingLayers::Tiles);
     Frames(150);  // the short step to the sensor, then half the sinking
-    EXPECT_TRUE(Hero()._isSlipOn);
+    EXPECT_TRUE(Hero().IsSlipOn());
     EXPECT_LT(HeroY(), startY - 0.5f);
     EXPECT_GT(HeroY(), startY - 1.1f);
-    ASSERT_TRUE(Until([&] { return !Hero()._isSlipOn; }, 120));
+    ASSERT_TRUE(Until([&] { return !Hero().IsSlipOn(); }, 120));
     EXPECT_TRUE(Raised(GameEvents::Take(), "pipe"));
     EXPECT_EQ(world.map->Level, 2);
     EXPECT_NEAR(HeroX(), kTargetExitX, 1e-3f) << "no \"_show\": out of the first exit pipe";
-    EXPECT_TRUE(Hero().IsPlaying);
-    EXPECT_EQ(Hero()._order, 1);
-    EXPECT_EQ(Hero().PlayerAnimation->gameObject().GetComponent<eng::SpriteRenderer>()->sortingLayer,
+    EXPECT_TRUE(Hero().IsPlaying());
+    EXPECT_EQ(Hero().Order(), 1);
+    EXPECT_EQ(Hero().PlayerAnimation()->gameObject().GetComponent<eng::SpriteRenderer>()->sortingLayer,
               SortingLayers::Hero);
     Settle();
     EXPECT_TRUE(Hero().CheckGround()) << "his body is back";
@@ -199,11 +199,11 @@ TEST_F(Exits, SidePipeIsEnteredByPushingIntoIt) {
   AddTarget("level123", TargetMap());
   UseTargets();
   Hold(eng::Key::Right);
-  ASSERT_TRUE(Until([&] { return Hero()._isSlipOn; }, 180));
+  ASSERT_TRUE(Until([&] { return Hero().IsSlipOn(); }, 180));
   Hold(eng::Key::Right, false);
   const float wallX = 10 * kTile - 0.28f;
   EXPECT_LT(HeroX(), wallX) << "entered from the wall, not from inside it";
-  ASSERT_TRUE(Until([&] { return !Hero()._isSlipOn; }, 120));
+  ASSERT_TRUE(Until([&] { return !Hero().IsSlipOn(); }, 120));
   EXPECT_TRUE(Raised(GameEvents::Take(), "pipe"));
   EXPECT_NEAR(HeroX(), kTargetExitX, 1e-3f);
 }
@@ -231,7 +231,7 @@ TEST_F(Exits, MapBehindAPipeSetsTheLevelAndWhereTheHeroComesOut) {
     world.map->Map = 5;
     world.map->Level = 3;
     ASSERT_EQ(world.map->PipesIn.size(), 1u);
-    Hero().PipeCollider = world.map->PipesIn[0];
+    Hero().StandOnPipe(world.map->PipesIn[0]);
     ASSERT_TRUE(world.classic->LoadMap2(c.target));
     EXPECT_EQ(world.map->Map, c.map);
     EXPECT_EQ(world.map->Level, c.level);
@@ -268,8 +268,8 @@ TEST_F(Exits, APipeToAMapThatCannotBePlayedKeepsTheHeroInHisLevel) {
     EXPECT_TRUE(log.Contains(c.says)) << log.Lines()[0].text;
     EXPECT_TRUE(log.Contains("entry pipe at (1.12, ")) << log.Lines()[0].text;
     EXPECT_TRUE(log.Contains("fixture.json")) << log.Lines()[0].text;
-    EXPECT_TRUE(Hero().IsPlaying);
-    EXPECT_FALSE(Hero()._isSlipOn);
+    EXPECT_TRUE(Hero().IsPlaying());
+    EXPECT_FALSE(Hero().IsSlipOn());
     EXPECT_NEAR(HeroY(), startY, 0.01f);
     EXPECT_EQ(world.map->PipesIn.size(), 1u) << "the level is still there";
     EXPECT_FALSE(Raised(GameEvents::Take(), "pipe"));
@@ -316,12 +316,12 @@ TEST_F(Exits, OtherMapPipesLeadToTheirSpotInTheSameMap) {
     pipe.AddComponent<OtherMapPipe>().Init(HeroX(), HeroY() + 0.28f, c.type);
 
     Press(eng::Key::Down);
-    ASSERT_TRUE(Hero()._isSlipOn);
-    EXPECT_EQ(Hero().PipeMode, c.type);
-    ASSERT_TRUE(Until([&] { return !Hero()._isSlipOn; }, 300));
+    ASSERT_TRUE(Hero().IsSlipOn());
+    EXPECT_EQ(Hero().PipeMode(), c.type);
+    ASSERT_TRUE(Until([&] { return !Hero().IsSlipOn(); }, 300));
     EXPECT_NEAR(HeroX(), c.toX, 1e-3f);
-    EXPECT_TRUE(Hero().IsBig);
-    EXPECT_TRUE(Hero().IsPlaying);
+    EXPECT_TRUE(Hero().IsBig());
+    EXPECT_TRUE(Hero().IsPlaying());
     // Without the camera's furthest x reset, the follow would have kept it where he went in.
     EXPECT_LT(world.camera->transform().Position().x, 8.f) << "the camera went with him";
     EXPECT_LT(ManagerController::Instance->LengMove, 8.f);
@@ -353,15 +353,16 @@ TEST_F(Exits, FinishPointsFollowTheHeroesHeightOnThePole) {
     ASSERT_NEAR(foot.y, -11 * kTile - 0.84f, 1e-4f) << "0.84 below the cell: on the floor two rows down";
     const int before = Score();
     // Jumping at it, as he does.
+    Hero().Jump();
+    ASSERT_TRUE(Hero().IsJumping());
     Hero().PlayerTransform->SetPosition({foot.x - 0.2f, foot.y + c.share * 10 * kTile, 0});
     Hero().PlayerRigid->SetVelocity({0, 2.f});
-    Hero()._isJumping = true;
     Frames(1);
     EXPECT_EQ(Score() - before, c.points);
-    EXPECT_FALSE(Hero().IsPlaying);
+    EXPECT_FALSE(Hero().IsPlaying());
     // He slides down on the pole's left, a quarter second a unit, and lands 0.56 above its foot.
     EXPECT_NEAR(HeroX(), foot.x - 0.3f, 1e-4f);
-    EXPECT_EQ(Hero().PlayerAnimation->Current(), "leo cot co");
+    EXPECT_EQ(Hero().PlayerAnimation()->Current(), "leo cot co");
     const int slide = static_cast<int>(c.share * 10 * kTile * 0.25f / kFrame);
     Frames(slide - 2);
     EXPECT_GT(HeroY(), foot.y + 0.56f + 0.005f);
@@ -406,13 +407,13 @@ TEST_F(Exits, RunningIntoThePoleEndsTheLevelAndContinuePlaysTheNext) {
   const eng::Vec3 foot = Pole().FinishTransform->Position();
   const int before = Score();
   Hold(eng::Key::Right);
-  ASSERT_TRUE(Until([&] { return !Hero().IsPlaying; }, 180));
+  ASSERT_TRUE(Until([&] { return !Hero().IsPlaying(); }, 180));
   Hold(eng::Key::Right, false);
   EXPECT_EQ(Score() - before, 100);
   EXPECT_FALSE(Raised(GameEvents::Take(), "complete"));
   // At the foot the slide takes no time; then half a second round the pole and two seconds off.
   EXPECT_NEAR(HeroX(), foot.x + 0.3f, 1e-4f);
-  EXPECT_TRUE(Hero().PlayerAnimation->FlipX()) << "looking back at the pole";
+  EXPECT_TRUE(Hero().PlayerAnimation()->FlipX()) << "looking back at the pole";
   ASSERT_TRUE(Until([&] { return world.page->GameoverPopop->ActiveSelf(); }, 200));
   EXPECT_NEAR(HeroX(), foot.x + 0.3f + 4.f, 1e-3f);
   EXPECT_TRUE(Raised(GameEvents::Take(), "complete"));
@@ -423,7 +424,7 @@ TEST_F(Exits, RunningIntoThePoleEndsTheLevelAndContinuePlaysTheNext) {
   EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
   EXPECT_EQ(world.page->TextMap->text, "1 - 2");
   EXPECT_TRUE(Hero().gameObject().ActiveSelf());
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
 }
 
 // ---------------------------------------------------------------- the key
@@ -441,7 +442,7 @@ TEST_F(Exits, KeySceneTypesTheStoryOfItsWorldThenCompletesTheLevel) {
     world.map->Map = c.world;
     const float spot = Key().transform().GetChild(0)->Position().x;
     Hold(eng::Key::Right);
-    ASSERT_TRUE(Until([&] { return !Hero().IsPlaying; }, 180));
+    ASSERT_TRUE(Until([&] { return !Hero().IsPlaying(); }, 180));
     Hold(eng::Key::Right, false);
     ASSERT_TRUE(Until([&] { return Key().PannelInfor->ActiveSelf(); }, 200));
     EXPECT_NEAR(HeroX(), spot, 1e-4f);

@@ -61,7 +61,7 @@ class Fire : public GameFixture {
         item.GetComponent<Mushroom>()->PlayerHitMushRoom();
       }
     Frames(15);  // the grown body settles; the fire items shrink away
-    ASSERT_EQ(Hero().CanAttack, withFire);
+    ASSERT_EQ(Hero().CanAttack(), withFire);
   }
   /// The fire balls in play (flying or fading).
   std::vector<PlayerBullet*> Balls() {
@@ -129,7 +129,7 @@ TEST_F(Fire, ThrowLeavesHisHandsTheWayHeFacesAtEightUnitsPerSecond) {
     PlayerBullet& ball = OnlyBall();
     EXPECT_NEAR(X(ball), hero.x, 1e-3f);
     EXPECT_NEAR(Y(ball), hero.y + 0.3f, 1e-3f);
-    EXPECT_EQ(Hero().PlayerAnimation->Current(), "ban");
+    EXPECT_EQ(Hero().PlayerAnimation()->Current(), "ban");
     EXPECT_TRUE(Playing(SoundController::Instance->Fire));
     const float sign = k.facingLeft ? -1.f : 1.f;
     EXPECT_EQ(ball.Direct.x, sign);
@@ -148,12 +148,12 @@ TEST_F(Fire, OneThrowPerFifthOfASecondAndTheIdlePoseWaitsForIt) {
   Press(eng::Key::LCtrl);
   EXPECT_EQ(Balls().size(), 1u) << "the next frame";
   Frames(8);
-  EXPECT_EQ(Hero().PlayerAnimation->Current(), "ban") << "no idle pose while the throw lasts";
+  EXPECT_EQ(Hero().PlayerAnimation()->Current(), "ban") << "no idle pose while the throw lasts";
   Press(eng::Key::LCtrl);
   EXPECT_EQ(Balls().size(), 1u) << "0.18 s after the throw";
   Frames(3);
-  EXPECT_FALSE(Hero()._isAttacking);
-  EXPECT_EQ(Hero().PlayerAnimation->Current(), "nghi");
+  EXPECT_FALSE(Hero().IsAttacking());
+  EXPECT_EQ(Hero().PlayerAnimation()->Current(), "nghi");
   Press(eng::Key::LCtrl);
   EXPECT_EQ(Balls().size(), 2u) << "0.25 s after";
   // Balls in flight are not limited; the level reset takes them all back.
@@ -320,7 +320,7 @@ TEST_F(Fire, NoThrowWithoutFirePowerOrWhileHisControlsAreTaken) {
   } cases[] = {
       {"small hero", false, [](PlayerController&) {}},
       {"big hero without fire", false, [](PlayerController& h) { h.SetBig(); }},
-      {"a scripted walk", true, [](PlayerController& h) { h._isSlipOn = true; }},
+      {"a scripted walk", true, [](PlayerController& h) { h.StartSlip(); }},
       {"dying", true, [](PlayerController& h) { h.Kill(); }},
   };
   for (const Case& k : cases) {
@@ -330,8 +330,8 @@ TEST_F(Fire, NoThrowWithoutFirePowerOrWhileHisControlsAreTaken) {
     Press(eng::Key::LCtrl);
     Hero().PlayerAttack();
     EXPECT_TRUE(Balls().empty());
-    EXPECT_FALSE(Hero()._isAttacking);
-    EXPECT_NE(Hero().PlayerAnimation->Current(), "ban");
+    EXPECT_FALSE(Hero().IsAttacking());
+    EXPECT_NE(Hero().PlayerAnimation()->Current(), "ban");
   }
 }
 

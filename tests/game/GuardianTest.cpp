@@ -53,16 +53,16 @@ TEST_F(Guardian, StarVisitLastsTwelveSecondsAndASecondStarDoesNotLengthenIt) {
   EXPECT_FALSE(Present()) << "hidden from the scene's start";
   TakeStar();
   ASSERT_TRUE(Present()) << "the star calls the guardian";
-  EXPECT_TRUE(Hero().IsImmortal);
+  EXPECT_TRUE(Hero().IsImmortal());
   Frames(5 * 60);
   TakeStar();                         // a second star while it is still there
   Frames(11 * 60 + 52 - 5 * 60 - 1);  // 11.9 s since the first star
   EXPECT_TRUE(Present());
-  EXPECT_TRUE(Hero().IsImmortal);
+  EXPECT_TRUE(Hero().IsImmortal());
   EXPECT_EQ(exits, 0);
   Frames(12);  // 12.1 s
   EXPECT_FALSE(Present());
-  EXPECT_FALSE(Hero().IsImmortal) << "invincibility ends with the guardian's exit";
+  EXPECT_FALSE(Hero().IsImmortal()) << "invincibility ends with the guardian's exit";
   EXPECT_EQ(exits, 1);
   Frames(60);
   EXPECT_EQ(exits, 1) << "raised once per visit";
@@ -101,7 +101,7 @@ TEST_F(Guardian, DropsInThenKeepsStationBehindTheHeroFacingHisWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Hero().PlayerAnimation->SetFlipX(c.heroLeft);
+    Hero().PlayerAnimation()->SetFlipX(c.heroLeft);
     const eng::Vec3 before = GPos();
     Frames(1);
     const float moved = (GPos().xy() - before.xy()).Length();

@@ -17,7 +17,7 @@ const std::vector<std::string> kFlat = {std::string(80, '.'), std::string(80, '.
 class HeroMotion : public GameFixture {
  protected:
   float Vy() { return Hero().PlayerRigid->Velocity().y; }
-  const std::string& Anim() { return Hero().PlayerAnimation->Current(); }
+  const std::string& Anim() { return Hero().PlayerAnimation()->Current(); }
 };
 
 TEST_F(HeroMotion, RunsTowardsTopSpeedWithTheEase) {
@@ -25,12 +25,12 @@ TEST_F(HeroMotion, RunsTowardsTopSpeedWithTheEase) {
   Settle();
   Hold(eng::Key::Right);
   Frames(1);
-  EXPECT_NEAR(Hero()._curSpeed, 5.f * (3.f / 60.f), 1e-4) << "one frame of the ease: factor 3 x frame time";
+  EXPECT_NEAR(Hero().CurSpeed(), 5.f * (3.f / 60.f), 1e-4) << "one frame of the ease: factor 3 x frame time";
   EXPECT_EQ(Anim(), "chay");
   EXPECT_FALSE(Hero().FacingLeft());
   Frames(179);
-  EXPECT_NEAR(Hero()._curSpeed, 5.f, 0.01f);
-  EXPECT_LT(Hero()._curSpeed, 5.f) << "never past the top speed";
+  EXPECT_NEAR(Hero().CurSpeed(), 5.f, 0.01f);
+  EXPECT_LT(Hero().CurSpeed(), 5.f) << "never past the top speed";
   const float x = HeroX();
   Frames(60);
   EXPECT_NEAR(HeroX() - x, 5.f, 0.02f) << "five units in one second at top speed";
@@ -42,16 +42,16 @@ TEST_F(HeroMotion, CoastsAndSnapsToZero) {
   Hold(eng::Key::Right);
   Frames(240);
   Hold(eng::Key::Right, false);
-  float previous = Hero()._curSpeed;
+  float previous = Hero().CurSpeed();
   Frames(1);
-  EXPECT_NEAR(Hero()._curSpeed, previous * (1 - 15.f / 60.f), 1e-3) << "ground deceleration: factor 15 x frame time";
+  EXPECT_NEAR(Hero().CurSpeed(), previous * (1 - 15.f / 60.f), 1e-3) << "ground deceleration: factor 15 x frame time";
   int frames = 1;
-  while (Hero()._curSpeed != 0.f && frames < 120) {
-    previous = Hero()._curSpeed;
+  while (Hero().CurSpeed() != 0.f && frames < 120) {
+    previous = Hero().CurSpeed();
     Frames(1);
     ++frames;
   }
-  EXPECT_EQ(Hero()._curSpeed, 0.f);
+  EXPECT_EQ(Hero().CurSpeed(), 0.f);
   EXPECT_LE(previous, 0.14f) << "snaps once within 0.1 (one more easing step from there)";
   EXPECT_EQ(Anim(), "nghi");
 }
@@ -63,10 +63,10 @@ TEST_F(HeroMotion, LeftWinsOverRightAndTurningDrifts) {
   Frames(60);
   Hold(eng::Key::Left);
   Frames(1);
-  EXPECT_TRUE(Hero()._isDrifting) << "running left while moving right turns";
+  EXPECT_TRUE(Hero().IsDrifting()) << "running left while moving right turns";
   EXPECT_EQ(Anim(), "quay lai");
   Frames(60);
-  EXPECT_LT(Hero()._curSpeed, 0.f) << "left and right together run left";
+  EXPECT_LT(Hero().CurSpeed(), 0.f) << "left and right together run left";
   EXPECT_TRUE(Hero().FacingLeft());
 }
 
@@ -74,7 +74,7 @@ TEST_F(HeroMotion, JumpSpeedAndHeldBoost) {
   PlayMap(AsciiMap(kFlat));
   Settle();
   Press(eng::Key::Space);
-  EXPECT_TRUE(Hero()._isJumping);
+  EXPECT_TRUE(Hero().IsJumping());
   EXPECT_EQ(Anim(), "nhay  xuong");
   EXPECT_NEAR(Vy(), 10.f, 0.4f) << "a tap gives vertical speed 10 (less this frame's gravity)";
 
@@ -87,9 +87,9 @@ TEST_F(HeroMotion, JumpSpeedAndHeldBoost) {
     float top = HeroY();
     int boostFrames = 0;
     for (int i = 0; i < 120; ++i) {
-      const float before = Hero()._timeForJumpHigher;
+      const float before = Hero().TimeForJumpHigher();
       Frames(1);
-      if (Hero()._timeForJumpHigher > before) ++boostFrames;
+      if (Hero().TimeForJumpHigher() > before) ++boostFrames;
       top = std::max(top, HeroY());
     }
     Hold(eng::Key::Space, false);
@@ -99,7 +99,7 @@ TEST_F(HeroMotion, JumpSpeedAndHeldBoost) {
   const auto [heldTop, heldBoost] = peak(true);
   EXPECT_EQ(tapBoost, 0);
   EXPECT_EQ(heldBoost, 15) << "boost frames until 0.25 s are counted";
-  EXPECT_FALSE(Hero()._canJumpHigher);
+  EXPECT_FALSE(Hero().CanJumpHigher());
   EXPECT_GT(heldTop, tapTop + 0.2f);
   EXPECT_GT(tapTop, -6.72f + 1.5f) << "a tap jump rises well over a tile";
 }
@@ -117,8 +117,8 @@ TEST_F(HeroMotion, HeadBumpEndsTheRise) {
     bumped = std::fabs(Vy() + 0.001f) < 1e-3 || Vy() < 0;
   }
   EXPECT_TRUE(bumped);
-  EXPECT_FALSE(Hero()._canJumpHigher) << "the bump cancels the boost";
-  EXPECT_LT(HeroY() + Hero()._boundsize.y, -2 * 0.56f - 0.28f + 0.05f) << "the head stays under the brick";
+  EXPECT_FALSE(Hero().CanJumpHigher()) << "the bump cancels the boost";
+  EXPECT_LT(HeroY() + Hero().BoundSize().y, -2 * 0.56f - 0.28f + 0.05f) << "the head stays under the brick";
 }
 
 TEST_F(HeroMotion, WallStopsHimAndTriggersDoNot) {
@@ -129,8 +129,8 @@ TEST_F(HeroMotion, WallStopsHimAndTriggersDoNot) {
   Settle();
   Hold(eng::Key::Right);
   Frames(120);
-  EXPECT_LT(HeroX() + Hero()._boundsize.x * 0.5f, 12 * 0.56f - 0.28f + 0.02f) << "stopped at the wall";
-  EXPECT_EQ(Hero()._curSpeed, 0.f) << "no speed once he stops advancing";
+  EXPECT_LT(HeroX() + Hero().BoundSize().x * 0.5f, 12 * 0.56f - 0.28f + 0.02f) << "stopped at the wall";
+  EXPECT_EQ(Hero().CurSpeed(), 0.f) << "no speed once he stops advancing";
 }
 
 TEST_F(HeroMotion, CannotWalkOffTheLeftOfTheFurthestView) {
@@ -143,11 +143,11 @@ TEST_F(HeroMotion, CannotWalkOffTheLeftOfTheFurthestView) {
   const ManagerController& mc = *world.manager;
   Hold(eng::Key::Left);
   Frames(300);
-  const float limit = mc.LengMove - mc.Cam_Width + Hero()._boundsize.x;
+  const float limit = mc.LengMove - mc.Cam_Width + Hero().BoundSize().x;
   EXPECT_NEAR(HeroX(), limit, 0.1f);
   EXPECT_GE(HeroX(), limit - 0.1f);
   EXPECT_EQ(Anim(), "chay") << "keeps his running animation at the limit";
-  EXPECT_LT(Hero()._curSpeed, -1.f) << "and his speed value";
+  EXPECT_LT(Hero().CurSpeed(), -1.f) << "and his speed value";
 }
 
 TEST_F(HeroMotion, WalkingOffALedgeIsNoJump) {
@@ -159,7 +159,7 @@ TEST_F(HeroMotion, WalkingOffALedgeIsNoJump) {
   Settle();
   Hold(eng::Key::Right);
   Frames(60);
-  EXPECT_FALSE(Hero()._isJumping);
+  EXPECT_FALSE(Hero().IsJumping());
   EXPECT_FLOAT_EQ(Hero().PlayerRigid->GravityScale(), 2.5f);
   EXPECT_NE(Anim(), "nhay len");
 }
@@ -204,7 +204,7 @@ TEST_F(HeroMotion, SameInputSameRun) {
     Press(eng::Key::Space);
     Frames(50);
     Hold(eng::Key::Right, false);
-    return std::tuple{HeroX(), HeroY(), Hero()._curSpeed};
+    return std::tuple{HeroX(), HeroY(), Hero().CurSpeed()};
   };
   EXPECT_EQ(run(), run());
 }

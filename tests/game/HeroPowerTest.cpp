@@ -90,9 +90,9 @@ class HeroPower : public GameFixture {
   }
   ManagerController& Mc() { return *world.manager; }
   float Vy() { return Hero().PlayerRigid->Velocity().y; }
-  bool Dead() { return !Hero().IsPlaying; }
+  bool Dead() { return !Hero().IsPlaying(); }
   eng::Color ButtonTint() { return Hero().btnAttack->GetComponent<eng::UIImage>()->color; }
-  eng::Color SkeletonTint() { return Hero().PlayerAnimation->GetColor(); }
+  eng::Color SkeletonTint() { return Hero().PlayerAnimation()->GetColor(); }
 };
 
 // Each object found gets the first rule of the table that matches it; a layer rule comes
@@ -111,7 +111,7 @@ TEST_F(HeroPower, ContactTableTakesTheFirstMatchingRule) {
   auto monster = [](bool canAttack, bool immortal) {
     return [=](eng::GameObject& go, PlayerController& hero) {
       go.AddComponent<CountingMonster>().CanAttack = canAttack;
-      hero.IsImmortal = immortal;
+      hero.SetImmortal(immortal);
     };
   };
   const std::vector<Case> cases = {
@@ -131,19 +131,19 @@ TEST_F(HeroPower, ContactTableTakesTheFirstMatchingRule) {
       {"protected hero and a monster", Layers::Monster, Tags::Monster,
        [](eng::GameObject& go, PlayerController& hero) {
          go.AddComponent<CountingMonster>();
-         hero.IsProteced = true;
+         hero.SetProteced(true);
        },
        0, 0, false, false, nullptr},
       {"boss hurts even the star hero", Layers::Monster, Tags::Boss,
-       [](eng::GameObject&, PlayerController& hero) { hero.IsImmortal = true; }, 0, 0, true, true, nullptr},
+       [](eng::GameObject&, PlayerController& hero) { hero.SetImmortal(true); }, 0, 0, true, true, nullptr},
       {"fire bar", Layers::Hazard, Tags::FireRotate, none, 0, 0, true, false, nullptr},
       {"fire bar against the star", Layers::Hazard, Tags::FireRotate,
-       [](eng::GameObject&, PlayerController& hero) { hero.IsImmortal = true; }, 0, 0, false, true, nullptr},
+       [](eng::GameObject&, PlayerController& hero) { hero.SetImmortal(true); }, 0, 0, false, true, nullptr},
       {"gun bullet, protected", Layers::Hazard, Tags::GunBullet,
-       [](eng::GameObject&, PlayerController& hero) { hero.IsProteced = true; }, 0, 0, false, false, nullptr},
+       [](eng::GameObject&, PlayerController& hero) { hero.SetProteced(true); }, 0, 0, false, false, nullptr},
       // The pole takes him over (he stops playing) and pays for the height he caught it at.
       {"finish layer before the Bottom tag", Layers::Finish, Tags::Bottom, none, 0, 100, false, false,
-       [](eng::GameObject&) { EXPECT_FALSE(PlayerController::Instance->IsPlaying); }},
+       [](eng::GameObject&) { EXPECT_FALSE(PlayerController::Instance->IsPlaying()); }},
       {"fall-out zone", Layers::Zone, Tags::Bottom, none, 0, 0, true, false, nullptr},
   };
   for (const Case& c : cases) {
@@ -161,7 +161,7 @@ TEST_F(HeroPower, ContactTableTakesTheFirstMatchingRule) {
     EXPECT_EQ(Mc().Score - score, c.score);
     const std::vector<std::string> events = GameEvents::Take();
     EXPECT_EQ(std::find(events.begin(), events.end(), "death") != events.end(), c.dies);
-    EXPECT_EQ(Hero().IsImmortal, c.immortalAfter);
+    EXPECT_EQ(Hero().IsImmortal(), c.immortalAfter);
     // A collected coin from no pool is destroyed: look the object up again, never keep the reference.
     eng::GameObject* still = scene().Find(name);
     if (c.check && still) c.check(*still);
@@ -173,7 +173,7 @@ TEST_F(HeroPower, SpringBouncesTheHero) {
   Start();
   Touching(Layers::Item, Tags::Loxo).AddComponent<Loxo>();
   Frames(1);
-  EXPECT_TRUE(Hero()._isJumping);
+  EXPECT_TRUE(Hero().IsJumping());
   EXPECT_NEAR(Vy(), 15.f, 1e-4);
 }
 
@@ -193,14 +193,14 @@ TEST_F(HeroPower, SizeStatesSwitchBodyAnimationAndAttackButton) {
   Start();
   const eng::Color dim{1, 1, 1, 0.7f}, lit{1, 1, 1, 1};
   auto expectState = [&](bool big, bool canAttack, eng::Color tint) {
-    EXPECT_EQ(Hero().IsBig, big);
-    EXPECT_EQ(Hero().CanAttack, canAttack);
+    EXPECT_EQ(Hero().IsBig(), big);
+    EXPECT_EQ(Hero().CanAttack(), canAttack);
     EXPECT_EQ(ButtonTint(), tint);
     EXPECT_EQ(Hero().BigCenter->gameObject().ActiveSelf(), big);
     EXPECT_EQ(Hero().SmallCenter->gameObject().ActiveSelf(), !big);
-    EXPECT_EQ(Hero().PlayerAnimation->gameObject().Name(), big ? "AnimationBig" : "AnimationSmall");
-    EXPECT_EQ(Hero().ColliderTransform, &(big ? Hero().BigCenter : Hero().SmallCenter)->transform());
-    EXPECT_NEAR(Hero()._boundsize.y, big ? 1.0f : 0.52f, 1e-4);
+    EXPECT_EQ(Hero().PlayerAnimation()->gameObject().Name(), big ? "AnimationBig" : "AnimationSmall");
+    EXPECT_EQ(Hero().ColliderTransform(), &(big ? Hero().BigCenter : Hero().SmallCenter)->transform());
+    EXPECT_NEAR(Hero().BoundSize().y, big ? 1.0f : 0.52f, 1e-4);
   };
   expectState(false, false, dim);
   Hero().SetBig();
@@ -214,7 +214,7 @@ TEST_F(HeroPower, SizeStatesSwitchBodyAnimationAndAttackButton) {
   Hero().SetSmall();
   expectState(false, false, dim);
   Hero().SetBig();
-  Hero().CanAttack = true;
+  Hero().SetFire();
   Hero().ResetPlayer(false);
   expectState(false, false, dim);
 }
@@ -224,8 +224,8 @@ TEST_F(HeroPower, BigHeroShrinksAndIsProtectedForThreeSecondsBlinking) {
   Hero().SetBig();
   Touching(Layers::Hazard, Tags::FireRotate);  // stays there: the hero keeps touching it
   Frames(1);
-  EXPECT_FALSE(Hero().IsBig);
-  EXPECT_TRUE(Hero().IsProteced);
+  EXPECT_FALSE(Hero().IsBig());
+  EXPECT_TRUE(Hero().IsProteced());
   EXPECT_FALSE(Dead());
   std::set<std::pair<float, float>> tints;  // (green, alpha) seen while protected
   for (int i = 0; i < 175; ++i) {
@@ -233,12 +233,12 @@ TEST_F(HeroPower, BigHeroShrinksAndIsProtectedForThreeSecondsBlinking) {
     tints.insert({SkeletonTint().g, SkeletonTint().a});
   }
   EXPECT_FALSE(Dead()) << "2.9 s later he still passes through the fire bar";
-  EXPECT_TRUE(Hero().IsProteced);
+  EXPECT_TRUE(Hero().IsProteced());
   EXPECT_EQ(tints, (std::set<std::pair<float, float>>{{0.5f, 0.5f}, {1.f, 1.f}})) << "blinks white and grey";
   Frames(10);
-  EXPECT_FALSE(Hero().IsProteced);
+  EXPECT_FALSE(Hero().IsProteced());
   EXPECT_TRUE(Dead()) << "protection over, the next contact kills the small hero";
-  EXPECT_EQ(Hero().PlayerAnimation->Current(), "chet");
+  EXPECT_EQ(Hero().PlayerAnimation()->Current(), "chet");
   EXPECT_FALSE(Hero().SmallCenter->gameObject().ActiveSelf());
   EXPECT_FALSE(Hero().BigCenter->gameObject().ActiveSelf());
 }
@@ -249,8 +249,8 @@ TEST_F(HeroPower, BossShrinksABigHeroThenKillsHimTheNextFrame) {
   const int lives = Mc().Live;
   Touching(Layers::Monster, Tags::Boss);
   Frames(1);
-  EXPECT_FALSE(Hero().IsBig);
-  EXPECT_TRUE(Hero().IsProteced);
+  EXPECT_FALSE(Hero().IsBig());
+  EXPECT_TRUE(Hero().IsProteced());
   EXPECT_FALSE(Dead());
   Frames(1);
   EXPECT_TRUE(Dead()) << "the boss ignores protection";
@@ -310,7 +310,7 @@ TEST_F(HeroPower, FallingOutDiesAndEndsOnTheGameOverPanel) {
   int frames = 0;
   while (!Dead() && frames++ < 300) Frames(1);
   ASSERT_TRUE(Dead()) << "the fall-out zone under the level kills";
-  EXPECT_EQ(Hero().PlayerAnimation->Current(), "chet");
+  EXPECT_EQ(Hero().PlayerAnimation()->Current(), "chet");
   EXPECT_NEAR(Vy(), 5.f, 0.2f) << "the death hop";
   EXPECT_EQ(Mc().Live, 0);
   ASSERT_NE(world.page, nullptr);
@@ -333,8 +333,8 @@ TEST_F(HeroPower, TimeRunningOutKillsEvenABigHero) {
   EXPECT_FALSE(Dead()) << "a whole second showing 0";
   Frames(4);
   EXPECT_TRUE(Dead());
-  EXPECT_TRUE(Hero().IsBig) << "time-out death skips the shrinking";
-  EXPECT_EQ(Hero().PlayerAnimation->Current(), "chet");
+  EXPECT_TRUE(Hero().IsBig()) << "time-out death skips the shrinking";
+  EXPECT_EQ(Hero().PlayerAnimation()->Current(), "chet");
 }
 
 }  // namespace

@@ -429,11 +429,8 @@ TEST_F(Items, TakingAPowerUp) {
     SCOPED_TRACE(k.what);
     PlayMap(AsciiMap(kOneBox));
     Settle();
-    if (k.bigBefore)
-      Hero().SetBig();
-    else
-      Hero().SetSmall();
-    Hero().CanAttack = false;
+    Hero().SetSmall();  // and without fire
+    if (k.bigBefore) Hero().SetBig();
     const int lives = ManagerController::Instance->Live;
     eng::GameObject& go = Pool().Spawn(k.spawn, world.map->GameMapTransform, {3, -3, 0}, true);
     auto* item = go.GetComponent<Mushroom>();
@@ -441,8 +438,8 @@ TEST_F(Items, TakingAPowerUp) {
     Frames(20);
     item->PlayerHitMushRoom();
     EXPECT_FALSE(go.GetComponent<eng::Collider2D>()->Enabled()) << "not found again by the next probe";
-    EXPECT_EQ(Hero().IsBig, k.bigAfter);
-    EXPECT_EQ(Hero().CanAttack, k.canAttack);
+    EXPECT_EQ(Hero().IsBig(), k.bigAfter);
+    EXPECT_EQ(Hero().CanAttack(), k.canAttack);
     EXPECT_EQ(ManagerController::Instance->Live - lives, k.lives);
     EXPECT_EQ(LastScoreText(), k.text);
     EXPECT_EQ(Live("HitMushroomEffect"), 1);
@@ -499,10 +496,10 @@ TEST_F(Items, HeroCollectsWhatHeRunsInto) {
   EffectSpawner::Instance->CreateMushroom(Cell(8, 2).x, Cell(8, 2).y);
   const int coins = Coins(), score = Score();
   Hold(eng::Key::Right);
-  for (int i = 0; i < 240 && !Hero().IsBig; ++i) Frames(1);
+  for (int i = 0; i < 240 && !Hero().IsBig(); ++i) Frames(1);
   EXPECT_FALSE(coin->gameObject().ActiveSelf());
   EXPECT_EQ(Coins() - coins, 1);
-  EXPECT_TRUE(Hero().IsBig) << "caught up with the walking mushroom";
+  EXPECT_TRUE(Hero().IsBig()) << "caught up with the walking mushroom";
   EXPECT_EQ(Score() - score, 50 + 1000);
 }
 

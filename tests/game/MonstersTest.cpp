@@ -98,7 +98,7 @@ TEST_F(MonstersTest, SleepUntilTheActivationZoneReachesThem) {
   EXPECT_LE(Y(far), y) << "but its body falls";
   // Run right until the zone's edge, 3 units past the view, reaches the far walker (past the
   // near one, which the star power knocks out).
-  Hero().IsImmortal = true;
+  Hero().SetImmortal(true);
   Hold(eng::Key::Right);
   for (int i = 0; i < 600 && !far.IsAwake(); ++i) Frames(1);
   Hold(eng::Key::Right, false);
@@ -167,7 +167,7 @@ TEST_F(MonstersTest, StompSquashesForThirtyPointsAndTheHeroRebounds) {
     topSpeed = std::max(topSpeed, Hero().PlayerRigid->Velocity().y);
   }
   EXPECT_GT(topSpeed, 3.f);  // the rebound
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   EXPECT_EQ(Score(), score + 30);
   EXPECT_FLOAT_EQ(m.TransformMonster->LocalScale().y, 0.3f);
   EXPECT_TRUE(Playing(SoundController::Instance ? SoundController::Instance->MonsterDie1 : nullptr));
@@ -182,8 +182,8 @@ TEST_F(MonstersTest, SideHitHurtsTheHero) {
   Settle();
   m.WakeUp();
   Hold(eng::Key::Right);
-  for (int i = 0; i < 180 && Hero().IsPlaying; ++i) Frames(1);
-  EXPECT_FALSE(Hero().IsPlaying);
+  for (int i = 0; i < 180 && Hero().IsPlaying(); ++i) Frames(1);
+  EXPECT_FALSE(Hero().IsPlaying());
   EXPECT_TRUE(m.IsLive);
 }
 
@@ -298,8 +298,8 @@ TEST_F(MonstersTest, SpinyWalkerCannotBeStomped) {
   Frames(30);
   const int score = Score();
   DropHeroOn(m);
-  for (int i = 0; i < 40 && Hero().IsPlaying; ++i) Frames(1);
-  EXPECT_FALSE(Hero().IsPlaying);
+  for (int i = 0; i < 40 && Hero().IsPlaying(); ++i) Frames(1);
+  EXPECT_FALSE(Hero().IsPlaying());
   EXPECT_TRUE(m.IsLive);
   EXPECT_EQ(Score(), score);
 
@@ -309,12 +309,13 @@ TEST_F(MonstersTest, SpinyWalkerCannotBeStomped) {
     PlayMap(MonsterMap({"..........", "S.....c...", "##########"}));
     auto& spiny = Monster<Monster3>("Mon3");
     Frames(5);
-    Hero().IsImmortal = c.immortal;
-    Hero().IsProteced = c.protect;
+    Hero().SetImmortal(c.immortal);
+    Hero().SetProteced(c.protect);
     spiny.KillMonsterMode1();
-    EXPECT_TRUE(Hero().IsPlaying);
+    EXPECT_TRUE(Hero().IsPlaying());
     EXPECT_TRUE(spiny.IsLive);
-    Hero().IsImmortal = Hero().IsProteced = false;
+    Hero().SetImmortal(false);
+    Hero().SetProteced(false);
   }
 }
 

@@ -154,8 +154,8 @@ TEST_F(OtherMaps, StartsInOneLifeWithTheModesPurseAndTheCameraAboveTheHero) {
   EXPECT_EQ(world.manager->Live, 1);
   EXPECT_EQ(world.manager->TimePlay, 300);
   EXPECT_EQ(world.map->_size, 0.32f);
-  EXPECT_FALSE(Hero().IsBig);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_FALSE(Hero().IsBig());
+  EXPECT_TRUE(Hero().IsPlaying());
   EXPECT_NEAR(HeroX(), 1.60f, 1e-5f);
   EXPECT_NEAR(HeroY(), kGroundTop + 0.16f, 1e-5f);
   const eng::Vec3 cam = world.camera->transform().Position();
@@ -359,15 +359,15 @@ TEST_F(OtherMaps, AContinueStartsAtTheCheckpointWithTheLongProtection) {
   EXPECT_FALSE(ContinuePage::Watched);
   EXPECT_NEAR(HeroX(), 9.6f, 1e-5f);
   EXPECT_NEAR(HeroY(), kGroundTop + 1, 1e-5f);
-  EXPECT_TRUE(Hero().IsProteced);
+  EXPECT_TRUE(Hero().IsProteced());
   Frames(120);  // two seconds: the short protection would be over
-  EXPECT_TRUE(Hero().IsProteced);
+  EXPECT_TRUE(Hero().IsProteced());
   Frames(72);
-  EXPECT_FALSE(Hero().IsProteced);
+  EXPECT_FALSE(Hero().IsProteced());
   // Without a continue the hero starts at the map's start, unprotected.
   ASSERT_EQ(Play(OtherMapJson(BasicLayers())), "");
   EXPECT_NEAR(HeroX(), 1.6f, 1e-5f);
-  EXPECT_FALSE(Hero().IsProteced);
+  EXPECT_FALSE(Hero().IsProteced());
 }
 
 // ---------------------------------------------------------------- pipes inside the map
@@ -398,14 +398,14 @@ TEST_F(OtherMaps, PipesLeadToTheirSpotsInTheSameMap) {
     Settle();
     Press(eng::Key::Down);
     if (c.toX == 0) {
-      EXPECT_FALSE(Hero()._isSlipOn);
+      EXPECT_FALSE(Hero().IsSlipOn());
       Frames(30);
       EXPECT_NEAR(HeroX(), 1.6f, 0.01f);
       continue;
     }
-    ASSERT_TRUE(Hero()._isSlipOn);
+    ASSERT_TRUE(Hero().IsSlipOn());
     Frames(200);
-    EXPECT_FALSE(Hero()._isSlipOn);
+    EXPECT_FALSE(Hero().IsSlipOn());
     EXPECT_NEAR(HeroX(), c.toX, 1e-3f);
     Settle();
     EXPECT_TRUE(Hero().CheckGround());

@@ -78,7 +78,7 @@ class PipesAndHazards : public GameFixture {
   /// Holds Right until the hero passes x or dies (at most 5 s).
   void WalkTo(float x) {
     Hold(eng::Key::Right);
-    for (int i = 0; i < 300 && HeroX() < x && Hero().IsPlaying; ++i) Frames(1);
+    for (int i = 0; i < 300 && HeroX() < x && Hero().IsPlaying(); ++i) Frames(1);
     Hold(eng::Key::Right, false);
   }
 };
@@ -238,11 +238,11 @@ TEST_F(PipesAndHazards, HazardsKillASmallHero) {
     Pool().Spawn(c.name, world.map->GameMapTransform, {x, groundTop + kClassicTileSize * 0.5f, 0});
     if (c.fromAbove) {
       Hero().PlayerTransform->SetPosition({x, groundTop + 2.f, 0});
-      for (int i = 0; i < 120 && Hero().IsPlaying; ++i) Frames(1);
+      for (int i = 0; i < 120 && Hero().IsPlaying(); ++i) Frames(1);
     } else {
       WalkTo(x + 1.f);
     }
-    EXPECT_FALSE(Hero().IsPlaying);
+    EXPECT_FALSE(Hero().IsPlaying());
   }
 }
 
@@ -254,19 +254,19 @@ TEST_F(PipesAndHazards, BigHeroShrinksAndPassesAFireBarWhileProtected) {
   Start(rows);
   Hero().SetBig();
   WalkTo(5 * kClassicTileSize);
-  EXPECT_TRUE(Hero().IsPlaying);
-  EXPECT_FALSE(Hero().IsBig);
-  EXPECT_TRUE(Hero().IsProteced);
+  EXPECT_TRUE(Hero().IsPlaying());
+  EXPECT_FALSE(Hero().IsBig());
+  EXPECT_TRUE(Hero().IsProteced());
   WalkTo(8 * kClassicTileSize + 1.5f);  // past the end of the fire bar's arm
-  EXPECT_TRUE(Hero().IsPlaying);
-  EXPECT_TRUE(Hero().IsProteced);
+  EXPECT_TRUE(Hero().IsPlaying());
+  EXPECT_TRUE(Hero().IsProteced());
 
   Hero().PlayerTransform->SetPosition({8 * kClassicTileSize + 0.5f, HeroY(), 0});  // back into the fire
   Frames(2);
-  EXPECT_TRUE(Hero().IsPlaying);
-  for (int i = 0; i < 200 && Hero().IsPlaying; ++i) Frames(1);
-  EXPECT_FALSE(Hero().IsPlaying);
-  EXPECT_FALSE(Hero().IsProteced);
+  EXPECT_TRUE(Hero().IsPlaying());
+  for (int i = 0; i < 200 && Hero().IsPlaying(); ++i) Frames(1);
+  EXPECT_FALSE(Hero().IsPlaying());
+  EXPECT_FALSE(Hero().IsProteced());
 }
 
 // Every hazard number of the "Item" layer finds a template that the builder can set up.

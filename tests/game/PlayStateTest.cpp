@@ -87,9 +87,9 @@ TEST_F(PlayState, TimerCountsDownThenKillsWithoutShowingMinusOne) {
   Frames(60);
   EXPECT_EQ(mc().TimePlay, 0);
   EXPECT_EQ(Shown(world.page->TextTime), "0");
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   Frames(60);
-  EXPECT_FALSE(Hero().IsPlaying) << "time out kills";
+  EXPECT_FALSE(Hero().IsPlaying()) << "time out kills";
   EXPECT_EQ(Shown(world.page->TextTime), "0") << "no -1 shown";
   scene().time().timeScale = 0;
   const int before = mc().TimePlay;
@@ -105,10 +105,10 @@ TEST_F(PlayState, CheckpointSamplesOnlyWhileGroundedAndPlaying) {
   EXPECT_NEAR(mc().CheckPoint.x, HeroX(), 1e-4);
   // airborne: the sample waits
   const eng::Vec3 saved = mc().CheckPoint;
-  Hero().IsPlaying = false;
+  Hero().PausePlay();
   Frames(4 * 60);
   EXPECT_EQ(mc().CheckPoint, saved);
-  Hero().IsPlaying = true;
+  Hero().ResumePlay();
   Frames(1);
   Frames(1);
   EXPECT_NEAR(mc().CheckPoint.x, HeroX(), 1e-4) << "taken at the first frame he stands and plays";
@@ -129,9 +129,9 @@ TEST_F(PlayState, StoredProgressResetAndLoad) {
   EXPECT_EQ(mc().Live, 2);
   EXPECT_EQ(world.map->Map, 3);
   EXPECT_EQ(world.map->Level, 2);
-  Hero().IsBig = true;
+  Hero().SetBig();
   mc().Reset();
-  EXPECT_FALSE(Hero().IsBig);
+  EXPECT_FALSE(Hero().IsBig());
   EXPECT_EQ(mc().Coin, 0);
   EXPECT_EQ(mc().Score, 0);
   EXPECT_EQ(mc().Live, 3);
@@ -201,11 +201,11 @@ TEST_F(PlayState, PlayWithNoModeOnlyRestoresTimeScale) {
 TEST_F(PlayState, ManagerNextLevelWrapsAndKeepsSize) {
   world.map->Map = 8;
   world.map->Level = 4;
-  Hero().IsBig = true;
+  Hero().SetBig();
   mc().NextLevel();
   EXPECT_EQ(world.map->Map, 1);
   EXPECT_EQ(world.map->Level, 1);
-  EXPECT_TRUE(Hero().IsBig);
+  EXPECT_TRUE(Hero().IsBig());
 }
 
 TEST_F(PlayState, TopBarLabelsByMode) {

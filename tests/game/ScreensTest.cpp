@@ -183,7 +183,7 @@ TEST_F(Screens, ClassicStartPanelOnAFreshAndOnAUsedStore) {
   EXPECT_FALSE(Shown(Game().NewGameObj));
   EXPECT_EQ(Caption(Game().ButtonContinue), "NEW GAME>>");
   ASSERT_TRUE(Click("ButtonContinue"));
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   EXPECT_EQ(prefs().GetInt("FirstRun", 0), 1);
 
   prefs().SetInt("CMap", 2);
@@ -253,7 +253,7 @@ TEST_F(Screens, GridsOpenLevelOneOnAFreshStoreAndUnlockAsLevelsAreReached) {
   EXPECT_EQ(Page(), "GamePage");
   EXPECT_EQ(world.map->Level, 1);
   EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
 }
 
 TEST_F(Screens, TheOtherMapsGridShowsEightyItemsAScreenfulAtATime) {
@@ -290,7 +290,7 @@ TEST_F(Screens, ALevelThatCannotBeBuiltOffersTheWayHome) {
   EXPECT_EQ(Page(), "TrollLevelPage");
   ASSERT_TRUE(Click("Level 1", kEffect + kPageChange));
   EXPECT_TRUE(world.map->LastLoadError.empty());
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
   EXPECT_FALSE(Shown(Game().GameoverPopop));
 }
 
@@ -303,7 +303,7 @@ TEST_F(Screens, PauseFreezesThePlayAndResumeOrHomeLeaveIt) {
   Frames(kEffect);
   EXPECT_TRUE(Shown(Game().PausePopup));
   EXPECT_EQ(scene().time().timeScale, 0.f);
-  EXPECT_FALSE(Hero().IsPlaying);
+  EXPECT_FALSE(Hero().IsPlaying());
   EXPECT_EQ(Game().TextButtonHomeInPause->text, "BACK TO SELECT LEVEL");
   const float x = HeroX();
   Hold(eng::Key::Right);
@@ -317,7 +317,7 @@ TEST_F(Screens, PauseFreezesThePlayAndResumeOrHomeLeaveIt) {
   Frames(kEffect);
   EXPECT_FALSE(Shown(Game().PausePopup));
   EXPECT_EQ(scene().time().timeScale, 1.f);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
 
   ASSERT_TRUE(Click("ButtonPause"));
   ASSERT_TRUE(Click("ButtonHomeInPause", kEffect + kPageChange));
@@ -409,7 +409,7 @@ TEST_F(Screens, ClassicGameOverShowsTheBannerForASecondAndResetsTheProgress) {
   ASSERT_TRUE(Click("ButtonContinue"));
   EXPECT_EQ(world.map->Map, 1);
   EXPECT_EQ(world.map->Level, 1);
-  EXPECT_TRUE(Hero().IsPlaying);
+  EXPECT_TRUE(Hero().IsPlaying());
 }
 
 TEST_F(Screens, FinishingTheLastLevelOfASeriesReturnsToTheModePage) {

@@ -45,7 +45,7 @@ class ShippedRooms : public GameFixture {
   void ExpectOutOf(const Pipe& pipe, const std::string& where) {
     const eng::Vec3 p = pipe.transform().Position();
     EXPECT_LT(std::fabs(HeroX() - p.x), 1.2f) << where << ": hero at x " << HeroX() << ", pipe at " << p.x;
-    EXPECT_TRUE(Hero().IsPlaying) << where;
+    EXPECT_TRUE(Hero().IsPlaying()) << where;
   }
 };
 

@@ -101,9 +101,9 @@ void LevelRun::Tick(FrameInput in) {
   const auto pos = hero.PlayerTransform->Position();
   m_state.x = pos.x;
   m_state.y = pos.y;
-  m_state.grounded = hero._isGrounded;
-  m_state.big = hero.IsBig;
-  m_state.playing = hero.IsPlaying;
+  m_state.grounded = hero.IsGrounded();
+  m_state.big = hero.IsBig();
+  m_state.playing = hero.IsPlaying();
   m_state.mapRight = static_cast<float>(m_world->map->Width) * kClassicTileSize;
   for (const eng::Component* exit :
        {static_cast<const eng::Component*>(Finish::Instance), static_cast<const eng::Component*>(GameKey::Instance)}) {

@@ -17,14 +17,16 @@ class MapError(Exception):
     """A map or a map source that cannot be used; the text names the file and the place."""
 
 
-def solid_rectangles(grid, width, height):
+def solid_rectangles(grid, width, height, groups=None):
     """Covers the solid cells of a "Map" grid with rectangles (c, r, w, h) in tile units.
 
-    Each rectangle holds cells of one group only. Scanning from the top, a rectangle takes the
+    Each rectangle holds cells of one group only (`groups`: tile number -> group, by default
+    the classic sheets' tiles.SOLID_GROUP). Scanning from the top, a rectangle takes the
     longest run to the right and then grows down while the whole run below is free and of the
     same group, so a ground run, a stair column or a pipe each comes out as one piece.
     """
-    group = [[tiles.SOLID_GROUP.get(grid[r * width + c]) for c in range(width)] for r in range(height)]
+    groups = tiles.SOLID_GROUP if groups is None else groups
+    group = [[groups.get(grid[r * width + c]) for c in range(width)] for r in range(height)]
     taken = [[False] * width for _ in range(height)]
     rects = []
     for r in range(height):
