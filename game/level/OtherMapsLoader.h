@@ -88,8 +88,11 @@ class OtherMapsLoader final : public LevelLoader {
                     bool trigger);
   void PlaceBox(const eng::tiled::Layer& layer, size_t index, std::string_view templateName,
                 std::string_view objectName, const eng::Sprite* look);
-  /// One warning for a layer whose kind this game does not build yet; nothing is placed.
-  void NotBuiltYet(const eng::tiled::Layer& layer, const char* what) const;
+  /// SpawnAt, and the copy's component of that kind; nullptr (with a warning) without one.
+  template <class Kind>
+  Kind* SpawnKind(const eng::tiled::Layer& layer, size_t index, std::string_view templateName, eng::Vec3 position,
+                  std::string_view objectName);
+  void PlaceVertical(const eng::tiled::Layer& layer, std::string_view objectName);
   void Warn(const eng::tiled::Layer& layer, size_t index, const std::string& what) const;
   eng::Vec3 Point(const eng::tiled::Object& object) const;
 

@@ -20,6 +20,11 @@
 #include "game/level/OtherMapPipe.h"
 #include "game/level/OtherMapsLoader.h"
 #include "game/level/TemplateNames.h"
+#include "game/platforms/Motor.h"
+#include "game/platforms/platform_base.h"
+#include "game/platforms/platform_gravity.h"
+#include "game/platforms/platform_zigzag.h"
+#include "game/platforms/stand_destroy_block.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
 
@@ -34,6 +39,10 @@ constexpr double kOutsideMargin = 16 * 32;
 constexpr float kWormScale = 1.2f;
 /// The plant stands in its pipe, this far from the point.
 constexpr eng::Vec3 kCactusOffset = {-0.28f, 0.84f, 0};
+
+/// Paths of the swinging platforms, units: the horizontal template's, the two the property "1"
+/// chooses, and the motor platform's to either side.
+constexpr float kHorizontalRadius = 3.f, kPathOf12 = 4.f, kPathOf14 = 2.8f, kMotorRadius = 2.f;
 
 }  // namespace
 
@@ -142,12 +151,6 @@ eng::GameObject* OtherMapsLoader::SpawnAt(const Layer& layer, std::string_view t
   }
   go->SetName(std::string(objectName));
   return go;
-}
-
-void OtherMapsLoader::NotBuiltYet(const Layer& layer, const char* what) const {
-  if (layer.objects.empty()) return;
-  eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': " + what + " are not built yet; its " +
-                    std::to_string(layer.objects.size()) + " objects are left out");
 }
 
 // ---------------------------------------------------------------- hero, ground, traps, coins
@@ -284,7 +287,7 @@ void OtherMapsLoader::CreateMonsterOtherMap(const Layer& layer) {
       const bool first = look && *look == "1";
       SpawnAt(layer, first ? Templates::Boss1 : Templates::Boss2, p, first ? "Boss1" : "Boss2");
     } else if (*kind == "saw") {
-      SpawnAt(layer, Templates::Motor, p, "Saw");
+      if (auto* saw = SpawnKind<Motor>(layer, i, Templates::Motor, p, "Saw")) saw->Init(p.x, p.y);
     } else {
       Warn(layer, i,
            "unknown enemy kind '" + *kind + "' (worm, snail, frog, cactus, vbird, chain, fireball, skeleton, saw)");
@@ -294,14 +297,111 @@ void OtherMapsLoader::CreateMonsterOtherMap(const Layer& layer) {
 
 // ---------------------------------------------------------------- platforms
 
-void OtherMapsLoader::CreatePlatformHorizontal(const Layer& layer) { NotBuiltYet(layer, "horizontal platforms"); }
-void OtherMapsLoader::CreatePlatformVertical(const Layer& layer) { NotBuiltYet(layer, "vertical platforms"); }
-void OtherMapsLoader::CreatePlatformVerticalMultiple(const Layer& layer) { NotBuiltYet(layer, "vertical platforms"); }
-void OtherMapsLoader::CreatePlatformZigzag(const Layer& layer) { NotBuiltYet(layer, "zigzag platforms"); }
-void OtherMapsLoader::CreatePlatformGravity(const Layer& layer) { NotBuiltYet(layer, "falling platforms"); }
-void OtherMapsLoader::CreatePlatformMotor(const Layer& layer) { NotBuiltYet(layer, "motor platforms"); }
-void OtherMapsLoader::CreatePlatformMotorBig(const Layer& layer) { NotBuiltYet(layer, "big motor platforms"); }
-void OtherMapsLoader::CreateStandDestroyBlocks(const Layer& layer) { NotBuiltYet(layer, "crumbling blocks"); }
+template <class Kind>
+Kind* OtherMapsLoader::SpawnKind(const Layer& layer, size_t index, std::string_view templateName, eng::Vec3 position,
+                                 std::string_view objectName) {
+  eng::GameObject* go = SpawnAt(layer, templateName, position, objectName);
+  if (!go) return nullptr;
+  if (auto* kind = go->GetComponent<Kind>()) return kind;
+  Warn(layer, index, "the \"" + std::string(templateName) + "\" template lacks its component");
+  Pool().Recycle(*go);
+  return nullptr;
+}
+
+void OtherMapsLoader::CreatePlatformHorizontal(const Layer& layer) {
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    const std::string* path = nullptr;
+    if (!Placeable(layer, i) || !TextProperty(layer, i, "1", path)) continue;
+    // Every copy is given its path: one that was a motor platform last keeps that one otherwise.
+    float radius = kHorizontalRadius;
+    if (path && *path == "12")
+      radius = kPathOf12;
+    else if (path && *path == "14")
+      radius = kPathOf14;
+    else if (path)
+      eng::Log::Warning(ObjectWhere(layer, i) + "unknown path '" + *path +
+                        "' (12 or 14); the platform keeps its usual path");
+    const eng::Vec3 p = Point(layer.objects[i]);
+    if (auto* platform = SpawnKind<platform_base>(layer, i, Templates::PlatformHorizontal, p, "PlatformHorizontal")) {
+      platform->Radius = radius;
+      platform->Init(p);
+    }
+  }
+}
+
+void OtherMapsLoader::PlaceVertical(const Layer& layer, std::string_view objectName) {
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    if (!Placeable(layer, i)) continue;
+    const eng::Vec3 p = Point(layer.objects[i]);
+    if (auto* platform = SpawnKind<platform_base>(layer, i, Templates::PlatformHVertical, p, objectName))
+      platform->Init(p);
+  }
+}
+
+void OtherMapsLoader::CreatePlatformVertical(const Layer& layer) { PlaceVertical(layer, "PlatformVertical"); }
+
+void OtherMapsLoader::CreatePlatformVerticalMultiple(const Layer& layer) {
+  PlaceVertical(layer, "PlatformVerticalMultiple");
+}
+
+void OtherMapsLoader::CreatePlatformZigzag(const Layer& layer) {
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    if (!Placeable(layer, i)) continue;
+    const eng::Vec3 p = Point(layer.objects[i]);
+    auto* platform = SpawnKind<platform_zigzag>(layer, i, Templates::PlatformZigzag, p, "PlatformZigzag");
+    if (!platform) continue;
+    // Its five points climb four steps above the point, every other one to the right: all of
+    // them must lie in the map, or it would carry the hero out of it.
+    const float half = static_cast<float>(kOtherHalfTile);
+    const float top = p.y + 4 * platform->Height, right = p.x + platform->Width;
+    if (top > half || right > static_cast<float>(m_map.Width) * TileSize() - half) {
+      Warn(layer, i,
+           "a zigzag platform needs room for its five points up to " + std::to_string(top) + ", " +
+               std::to_string(right) + ", which lie outside the map");
+      Pool().Recycle(platform->gameObject());
+      continue;
+    }
+    platform->Init(p.x, p.y, 0);
+  }
+}
+
+void OtherMapsLoader::CreatePlatformGravity(const Layer& layer) {
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    if (!Placeable(layer, i)) continue;
+    const eng::Vec3 p = Point(layer.objects[i]);
+    if (auto* platform = SpawnKind<platform_gravity>(layer, i, Templates::PlatformGravity, p, "Platformgravity"))
+      platform->Init(p.x, p.y);
+  }
+}
+
+void OtherMapsLoader::CreatePlatformMotor(const Layer& layer) {
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    if (!Placeable(layer, i)) continue;
+    const eng::Vec3 p = Point(layer.objects[i]);
+    if (auto* platform = SpawnKind<platform_base>(layer, i, Templates::PlatformHorizontal, p, "Motor")) {
+      platform->Radius = kMotorRadius;
+      platform->InitBig(p);
+    }
+  }
+}
+
+void OtherMapsLoader::CreatePlatformMotorBig(const Layer& layer) {
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    if (!Placeable(layer, i)) continue;
+    const eng::Vec3 p = Point(layer.objects[i]);
+    if (auto* platform = SpawnKind<platform_base>(layer, i, Templates::PlatformHorizontalBig, p, "MotorBig"))
+      platform->InitBig(p);
+  }
+}
+
+void OtherMapsLoader::CreateStandDestroyBlocks(const Layer& layer) {
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    if (!Placeable(layer, i)) continue;
+    const eng::Vec3 p = Point(layer.objects[i]);
+    if (auto* block = SpawnKind<stand_destroy_block>(layer, i, Templates::StandDestroyBlock, p, "StandDestroyBlock"))
+      block->Init(p.x, p.y);
+  }
+}
 
 // ---------------------------------------------------------------- pipes and the flag
 

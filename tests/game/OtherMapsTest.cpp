@@ -19,6 +19,8 @@
 #include "game/level/Finish.h"
 #include "game/level/OtherMapPipe.h"
 #include "game/level/OtherMapsLoader.h"
+#include "game/platforms/platform_base.h"
+#include "game/platforms/platform_zigzag.h"
 #include "game/play/BackgroundController.h"
 #include "game/ui/ContinuePage.h"
 
@@ -75,8 +77,9 @@ std::vector<std::string> BasicLayers() {
           ObjectsLayer("player", {{kStartX, kStartY}})};
 }
 
-std::string OtherMapJson(const std::vector<std::string>& layers, const std::string& image = "fixture.png") {
-  std::string out = "{\"width\":" + std::to_string(kW) + ",\"height\":" + std::to_string(kH) +
+std::string OtherMapJson(const std::vector<std::string>& layers, const std::string& image = "fixture.png", int w = kW,
+                         int h = kH) {
+  std::string out = "{\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h) +
                     ",\"tilewidth\":32,\"tileheight\":32,\"tilesets\":[{\"firstgid\":1,\"image\":\"" + image +
                     "\",\"tilewidth\":32,\"tileheight\":32}],\"layers\":[";
   for (size_t i = 0; i < layers.size(); ++i) out += (i ? "," : "") + layers[i];
@@ -225,6 +228,7 @@ TEST_F(OtherMaps, EachLayerBuildsItsTemplateNamedAndPlaced) {
     const char* properties;
     std::string_view templateName;
     const char* name;
+    float radius = 0;  // the swinging platforms' path, units
   };
   const Case cases[] = {
       {"coins", "", "CoinPrefabs", "Coin"},
@@ -245,6 +249,16 @@ TEST_F(OtherMaps, EachLayerBuildsItsTemplateNamedAndPlaced) {
       {"trampoline", "", "Loxo", "Trampoline"},
       {"hidden_bonus_level", "", "OtherMapPipe", "OtherMapPipe"},
       {"enemies_obstacles", "", "LimitMonster", "LimitMonster"},
+      {"enemies", R"({"1":"saw"})", "Motor", "Saw"},
+      {"platform_motor", "", "PlatformHorizontal", "Motor", 2},
+      {"platform_horizontal", "", "PlatformHorizontal", "PlatformHorizontal", 3},
+      {"platform_horizontal", R"({"1":"12"})", "PlatformHorizontal", "PlatformHorizontal", 4},
+      {"platform_horizontal", R"({"1":"14"})", "PlatformHorizontal", "PlatformHorizontal", 2.8f},
+      {"platform_vertical", "", "PlatformHVertical", "PlatformVertical"},
+      {"platform_vertical_multiple", "", "PlatformHVertical", "PlatformVerticalMultiple"},
+      {"platform_gravity", "", "PlatformGravity", "Platformgravity"},
+      {"platform_motor_big", "", "PlatformHorizontalBig", "MotorBig"},
+      {"stand_destroy_blocks", "", "StandDestroyBlock", "StandDestroyBlock"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layer) + " " + c.properties);
@@ -257,11 +271,19 @@ TEST_F(OtherMaps, EachLayerBuildsItsTemplateNamedAndPlaced) {
     EXPECT_TRUE(built[0]->ActiveSelf());
     // The spring stands half a classic tile lower (its own placement).
     ExpectAt(*built[0], kX, c.templateName == "Loxo" ? kY - 0.28f : kY);
+    if (c.radius > 0) {
+      // The motor platform swings to either side of its point, the others from it to the right.
+      const auto* platform = built[0]->GetComponent<platform_base>();
+      EXPECT_NEAR(platform->Radius, c.radius, 1e-6f);
+      const bool big = std::string_view(c.name) == "Motor";
+      EXPECT_NEAR(platform->Point1.x, big ? kX - c.radius : kX, 1e-5f);
+      EXPECT_NEAR(platform->Point2.x, kX + c.radius, 1e-5f);
+    }
     if (c.templateName == "Monster1") {
       EXPECT_NEAR(built[0]->transform().LocalScale().x, 1.2f, 1e-6f);
     }
     const std::string_view layer = c.layer;
-    if (layer.ends_with("_blocks")) {
+    if (layer == "destroyable_blocks" || layer == "bonus_blocks" || layer == "hidden_blocks") {
       // Boxes of these maps are a 32-pixel tile, with the pictures of the box sheets.
       EXPECT_NEAR(built[0]->GetComponent<eng::BoxCollider2D>()->Size().x, 0.32f, 1e-6f);
       // A hidden block shows nothing; the star block looks like a brick (its own look).
@@ -274,6 +296,26 @@ TEST_F(OtherMaps, EachLayerBuildsItsTemplateNamedAndPlaced) {
   }
   // The box sheets: brick and used box from one, the question block from the other.
   EXPECT_EQ(world.map->ImgBoxActived, world.map->ImgBoxNormal + 7);
+}
+
+TEST_F(OtherMaps, AZigzagPlatformNeedsRoomForItsFivePoints) {
+  // The template climbs four steps of 1.28 and swings 1.92 to the right: from row 19 it stays
+  // in the map, from row 14 it would climb out of the top, from column 57 out of the right side.
+  const std::vector<MapObject> zigzags = {
+      {10 * kPx + 16, 19 * kPx + 16}, {20 * kPx + 16, 14 * kPx + 16}, {57 * kPx + 16, 19 * kPx + 16}};
+  eng::LogCapture log;
+  ASSERT_EQ(Play(OtherMapJson(With(BasicLayers(), ObjectsLayer("platform_zigzag", zigzags)))), "");
+  const auto built = Children("PlatformZigzag");
+  ASSERT_EQ(built.size(), 1u);
+  EXPECT_EQ(built[0]->Name(), "PlatformZigzag");
+  const auto& path = built[0]->GetComponent<platform_zigzag>()->ListPoint;
+  ASSERT_EQ(path.size(), 5u);
+  EXPECT_NEAR(path[0].y, kGroundTop + 0.16f, 1e-5f);
+  ASSERT_EQ(log.Count(eng::LogLevel::Warning), 2);
+  EXPECT_NE(log.Lines()[0].text.find("layer 'platform_zigzag', object 1: a zigzag platform needs room"),
+            std::string::npos)
+      << log.Lines()[0].text;
+  EXPECT_NE(log.Lines()[1].text.find("object 2"), std::string::npos);
 }
 
 TEST_F(OtherMaps, GroundAndTrapBoxesFromTheirPixels) {
