@@ -132,6 +132,15 @@ bool OtherMapsLoader::TextProperty(const Layer& layer, size_t index, std::string
   return true;
 }
 
+void OtherMapsLoader::NotBuiltYet(const Layer& layer, const char* what) const {
+  const std::string key = layer.name + "/" + what;
+  for (const std::string& seen : m_missingTemplates)
+    if (seen == key) return;
+  m_missingTemplates.push_back(key);
+  eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': " + what +
+                    " is not built yet; its objects of that kind are left out");
+}
+
 eng::Vec3 OtherMapsLoader::Point(const Object& object) const {
   const eng::Vec2 p = ObjectPosition(object);
   return {p.x, p.y, 0};
@@ -276,7 +285,9 @@ void OtherMapsLoader::CreateMonsterOtherMap(const Layer& layer) {
     } else if (*kind == "cactus") {
       SpawnAt(layer, Templates::Monster4, p + kCactusOffset, "Monster4");
     } else if (*kind == "vbird") {
-      SpawnAt(layer, Templates::Monster6, p, "Monster6");
+      // It bobs about the point it is given after placing (Monster6::SetPosition), which this
+      // game does not have yet: none is placed rather than one that bobs about the wrong spot.
+      NotBuiltYet(layer, "the bobbing flyer (\"vbird\")");
     } else if (*kind == "chain" || *kind == "fireball") {
       const std::string_view templateName = *kind == "chain" ? Templates::FireRotate : Templates::FireUpDown;
       if (eng::GameObject* go = SpawnAt(layer, templateName, p, "fireball"))

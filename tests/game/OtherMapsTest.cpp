@@ -318,6 +318,22 @@ TEST_F(OtherMaps, AZigzagPlatformNeedsRoomForItsFivePoints) {
   EXPECT_NE(log.Lines()[1].text.find("object 2"), std::string::npos);
 }
 
+TEST_F(OtherMaps, KindsStillToComeAreNamedOncePerLayer) {
+  // Enemy kinds whose monsters this game does not have yet: one warning for each kind in the
+  // layer, however many objects of it there are, and the rest of the layer is built.
+  eng::LogCapture log;
+  const std::vector<MapObject> enemies = {{160, 320, 0, 0, R"({"1":"cactus"})"},
+                                          {260, 320, 0, 0, R"({"1":"vbird"})"},
+                                          {360, 320, 0, 0, R"({"1":"cactus"})"},
+                                          {460, 320, 0, 0, R"({"1":"vbird"})"},
+                                          {560, 320, 0, 0, R"({"1":"snail"})"}};
+  ASSERT_EQ(Play(OtherMapJson(With(BasicLayers(), ObjectsLayer("enemies", enemies)))), "");
+  EXPECT_EQ(Children("Monster2").size(), 1u);
+  EXPECT_LE(log.Count(eng::LogLevel::Warning), 2);
+  EXPECT_TRUE(log.Contains("vbird"));
+  for (const auto& line : log.Lines()) EXPECT_NE(line.text.find("fixture.json: layer 'enemies': "), std::string::npos);
+}
+
 TEST_F(OtherMaps, GroundAndTrapBoxesFromTheirPixels) {
   // A box at (64, 96) of 128 x 32: centre (0.64 - 0.16 + 0.64, 0.16 - 0.96 - 0.16), size (1.28, 0.32).
   struct Case {
