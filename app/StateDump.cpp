@@ -12,10 +12,14 @@
 #include "engine/render/Renderers.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/enemies/Gun.h"
 #include "game/enemies/MonsterBase.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/level/Pipe.h"
+#include "game/platforms/BarUpDown.h"
+#include "game/platforms/FireRotate.h"
+#include "game/platforms/FireUpDown.h"
 #include "game/platforms/Motor.h"
 #include "game/platforms/platform_gravity.h"
 #include "game/platforms/platform_horizontal.h"
@@ -167,11 +171,34 @@ void AppendPlatform(std::string& out, const eng::GameObject& go) {
     out += ",\"platform\":\"saw\"";
   }
 }
+
+// What a designer checks of the hazards and guns: how fast a chain turns, how high fire leaps,
+// how many bars a shaft has and how fast they rise, how often a gun fires.
+void AppendHazardFields(std::string& out, const eng::GameObject& go) {
+  if (const auto* chain = go.GetComponent<FireRotate>()) {
+    out += ",\"speed\":";
+    AppendNumber(out, chain->Speed);
+  } else if (const auto* leap = go.GetComponent<FireUpDown>()) {
+    out += ",\"height\":";
+    AppendNumber(out, leap->LeapHeight());
+  } else if (const auto* shaft = go.GetComponent<BarUpDown>()) {
+    Appendf(out, ",\"bars\":%d,\"speed\":", static_cast<int>(shaft->Items.size()));
+    AppendNumber(out, shaft->Speed);
+  } else if (const auto* gun = go.GetComponent<Gun>()) {
+    out += ",\"interval\":";
+    AppendNumber(out, gun->TimeAttack);
+  }
+}
 }  // namespace
 
 void AppendLevelLines(std::string& out, const GameWorld& w) {
   if (!w.map || !w.map->GameMapTransform) return;
-  for (const eng::Transform* child : w.map->GameMapTransform->Children()) {
+  // The map root's objects, then those the map places in the world (the waiting gun bullets).
+  std::vector<const eng::Transform*> objects(w.map->GameMapTransform->Children().begin(),
+                                             w.map->GameMapTransform->Children().end());
+  if (w.map->WorldObjects)
+    objects.insert(objects.end(), w.map->WorldObjects->Children().begin(), w.map->WorldObjects->Children().end());
+  for (const eng::Transform* child : objects) {
     const eng::GameObject& go = child->gameObject();
     const eng::Vec3 p = child->Position();
     int order = 0;
@@ -215,6 +242,7 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
     if (const auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
       if (sr->sprite) Appendf(out, ",\"sprite\":[%d,%d]", sr->sprite->rect.x, sr->sprite->rect.y);
     }
+    AppendHazardFields(out, go);
     out += "}\n";
   }
 }

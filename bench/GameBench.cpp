@@ -264,7 +264,49 @@ void PlacePlatformField(Game& game) {
     pool.Spawn("Motor", root, {feet.x - 6.f + static_cast<float>(i) * 0.6f, feet.y + 6.5f, 0}, false);
 }
 
+// Hazards and guns in one view: four fire chains, three lift shafts, two leaping fires and three
+// guns firing at the hero, who stands at the left out of harm's way.
+std::string HazardsMap() {
+  const int w = 40, h = 12;
+  std::string map, item;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (r || c) {
+        map += ',';
+        item += ',';
+      }
+      map += r >= 10 ? "1" : "0";
+      const char* n = "0";
+      if (r == 9 && c == 2)
+        n = "45";
+      else if (r == 7 && (c == 6 || c == 14 || c == 22 || c == 30))
+        n = "58";  // fire chains
+      else if (r == 9 && (c == 10 || c == 20 || c == 36))
+        n = "32";  // lift shafts
+      else if (r == 9 && (c == 12 || c == 28))
+        n = "34";  // leaping fire
+      else if (r == 9 && (c == 17 || c == 25 || c == 33))
+        n = "33";  // guns
+      item += n;
+    }
+  const std::string objects =
+      "{\"id\":1,\"x\":0,\"y\":560,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(w * 56) +
+      ",\"y\":0},{\"x\":" + std::to_string(w * 56) + ",\"y\":112},{\"x\":0,\"y\":112}]}";
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
 std::string MapFile(const std::string& name) {
+  if (name == "hazards") {
+    static const std::string path = [] {
+      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-hazards.json";
+      std::ofstream(p) << HazardsMap();
+      return p.string();
+    }();
+    return path;
+  }
   if (name == "platforms") {
     static const std::string path = [] {
       auto p = std::filesystem::temp_directory_path() / "lumbro-bench-platforms.json";
@@ -321,10 +363,12 @@ BENCHMARK_CAPTURE(BM_LoadLevel, generated_500x80, std::string("generated_500x80"
 
 void BM_Frame(benchmark::State& state, const std::string& name) {
   Game game;
-  // In the crowd the hero stands, out of harm's way, and throws fire every 0.2 s.
+  // In the crowd the hero stands, out of harm's way, and throws fire every 0.2 s; among the
+  // hazards he stands, and the bullets fly through him.
   const bool crowd = name == "crowd";
   const bool platforms = name == "platforms";  // he stands on the crumbling stack
-  const bool runs = !crowd && !platforms;
+  const bool hazards = name == "hazards";
+  const bool runs = !crowd && !platforms && !hazards;
   auto play = [&] {
     game.Play(MapFile(name));
     if (platforms) {
@@ -335,6 +379,7 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     // The walkers are awake: without protection he would die on the first one, and a frame of
     // the after-death sequence is not a frame of play.
     hero.SetProteced(true);
+    hero.SetImmortal(hazards);
     if (!crowd) return;
     hero.SetBig();
     hero.SetFire();
@@ -351,7 +396,7 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     game.input.SetKey(eng::Key::LCtrl, crowd && i % 13 == 0);
     game.step->Run();
   };
-  if (hops || crowd || platforms) {
+  if (hops || crowd || platforms || hazards) {
     for (long i = 0; i < 600; ++i) frame(i);
     play();
     for (long i = 0; i < 180; ++i) frame(i);  // the lane fills with fire balls
@@ -391,12 +436,19 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
       blocks += child->gameObject().ActiveSelf() && child->gameObject().TemplateName() == "StandDestroyBlock";
     state.counters["blocks_at_end"] = blocks;
   }
+  if (hazards) {
+    int bullets = 0;
+    for (const eng::Transform* child : game.world.map->GameMapTransform->Children())
+      bullets += child->gameObject().ActiveSelf() && child->gameObject().TemplateName() == "GunBullet";
+    state.counters["gun_bullets_at_end"] = bullets;
+  }
 }
 BENCHMARK_CAPTURE(BM_Frame, level1_1, std::string("level1_1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, generated_500x80, std::string("generated_500x80"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, boxes, std::string("boxes"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, crowd, std::string("crowd"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, platforms, std::string("platforms"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, hazards, std::string("hazards"))->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame(benchmark::State& state) {
   Game game;

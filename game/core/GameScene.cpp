@@ -119,10 +119,11 @@ PlayerController& BuildHero(eng::Scene& scene, eng::AssetStore* assets) {
   hero.GroundMask = Layers::Bit(Layers::Ground) | Layers::Bit(Layers::Box);
   hero.BoxMask = Layers::Bit(Layers::Box);
   hero.PipeMask = Layers::Bit(Layers::PipeSensor);
-  hero.MonsterMask = Layers::Bit(Layers::Monster) | Layers::Bit(Layers::Hazard);
+  // What he stomps and his fire balls stop at: monsters, bosses and gun bullets; not the hazards.
+  hero.MonsterMask = Layers::Bit(Layers::Monster) | Layers::Bit(Layers::GunShot);
   hero.DetectMask = Layers::Bit(Layers::Coin) | Layers::Bit(Layers::Monster) | Layers::Bit(Layers::Finish) |
                     Layers::Bit(Layers::Zone) | Layers::Bit(Layers::Item) | Layers::Bit(Layers::Hazard) |
-                    Layers::Bit(Layers::BossShot);
+                    Layers::Bit(Layers::BossShot) | Layers::Bit(Layers::GunShot);
   go.SetActive(true);  // creation: Instance and the small state; its start hides it again
   return hero;
 }

@@ -92,11 +92,17 @@ void ClassicLoader::PlaceItem(const ItemCell& cell, size_t index, eng::Vec3 p) {
     case ItemBuild::HeroStart: m_map._playerInitPosition = {p.x, p.y}; return;
     case ItemBuild::FinishPole:
     case ItemBuild::Key: PlaceSceneExit(cell, index, at); return;
-    case ItemBuild::Template: break;
+    case ItemBuild::Template:
+    case ItemBuild::World: break;
   }
   eng::ObjectPool& pool = Pool();
   if (!pool.Registry().Find(cell.templateName)) {
     SkipCell("Item", index, cell.number, "has no template in this game yet");
+    return;
+  }
+  if (cell.build == ItemBuild::World) {
+    // The map root sits at the origin: the cell's place under it is its place in the world.
+    pool.Spawn(cell.templateName, m_map.WorldObjects, m_map.GameMapTransform->TransformPoint(at), true);
     return;
   }
   // Taken without a parent, boxed, and only then put under the map root (keeping its place).
@@ -108,7 +114,14 @@ void ClassicLoader::PlaceItem(const ItemCell& cell, size_t index, eng::Vec3 p) {
     else if (cell.look == BoxLook::Brick)
       sr->SetSprite(m_map.ImgBoxNormal);
   }
-  if (auto* item = go.GetComponent<BasicItem>()) item->InitBox();
+  auto* item = go.GetComponent<BasicItem>();
+  // A designer's template that lacks a part its kind needs (a gun without a muzzle) builds nothing.
+  if (const char* missing = item ? item->MissingPart() : nullptr) {
+    SkipCell("Item", index, cell.number, (std::string("is ") + missing).c_str());
+    pool.Recycle(go);
+    return;
+  }
+  if (item) item->InitBox();
   go.transform().SetParent(m_map.GameMapTransform, true);
 }
 

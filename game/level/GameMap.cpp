@@ -19,6 +19,7 @@ GameMap* GameMap::Instance = nullptr;
 void GameMap::Awake() {
   Instance = this;
   GameMapTransform = &transform();
+  WorldObjects = &scene().CreateObject("WorldObjects").transform();
   LevelLoader::CreatePools(eng::ObjectPool::In(scene()));
 }
 

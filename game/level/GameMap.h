@@ -22,6 +22,9 @@ class GameMap final : public eng::Component {
   uint32_t MonsterGroundMask = 0;
   uint32_t GroundMask = 0;
   eng::Transform* GameMapTransform = nullptr;  ///< the map root (this component's node)
+  /// Where what a map places outside the map root waits (the gun bullets of its "Item" layer):
+  /// a root of its own at the world origin, cleared with the level like the map root.
+  eng::Transform* WorldObjects = nullptr;
   int Width = 0, Height = 0;
 
   const eng::Sprite* ImgBoxActived = nullptr;   ///< used box (sheet sprite 5)

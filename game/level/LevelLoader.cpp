@@ -43,6 +43,8 @@ void LevelLoader::ResetMap(GameMap& map) {
   if (PlayerController::Instance) PlayerController::Instance->StopScriptedWalks();
   // Last child first: recycling from the back keeps clearing linear in the object count.
   eng::ObjectPool::In(map.scene()).RecycleChildren(*map.GameMapTransform);
+  // The placed gun bullets that no view reached would otherwise wait there for ever.
+  if (map.WorldObjects) eng::ObjectPool::In(map.scene()).RecycleChildren(*map.WorldObjects);
 }
 
 eng::ObjectPool& LevelLoader::Pool() { return eng::ObjectPool::In(scene()); }

@@ -10,6 +10,7 @@ namespace lumbro {
 /// What an "Item" cell becomes.
 enum class ItemBuild : unsigned char {
   Template,    ///< a pooled copy of the row's template, boxed by InitBox() and put under the map root
+  World,       ///< a pooled copy of the row's template placed in the world, outside the map root
   Nothing,     ///< the empty marker: nothing at all
   HeroStart,   ///< the hero's start of the level; nothing placed
   FinishPole,  ///< the scene's one finish pole, shown and moved here
@@ -58,9 +59,9 @@ inline constexpr ItemCell kItemCells[] = {
     {43, ItemBuild::Template, Templates::BayChong},
     {ItemNumber::HeroStart, ItemBuild::HeroStart},
     {46, ItemBuild::Template, Templates::MushroomLiveHiddenBox},
-    // A gun bullet belongs outside the map root, leaving by its own logic; until the guns bring
-    // that logic, it stays under the root so the level reset collects it.
-    {ItemNumber::GunBullet, ItemBuild::Template, Templates::GunBullet2},
+    // A placed gun bullet lives outside the map root and leaves by its own logic (or with the
+    // level, if no view ever reached it).
+    {ItemNumber::GunBullet, ItemBuild::World, Templates::GunBullet2},
     {50, ItemBuild::Template, Templates::MushroomHiddenBox, BoxLook::Brick},
     {58, ItemBuild::Template, Templates::FireRotate},
     {ItemNumber::Key, ItemBuild::Key},

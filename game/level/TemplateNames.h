@@ -35,6 +35,7 @@ inline constexpr std::string_view FireUpDown = "FireUpDown";
 inline constexpr std::string_view FireRotate = "FireRotate";
 inline constexpr std::string_view BayChong = "BayChong";
 inline constexpr std::string_view Gun = "Gun";
+inline constexpr std::string_view GunBullet = "GunBullet";
 inline constexpr std::string_view GunBullet2 = "GunBullet2";
 inline constexpr std::string_view LimitMonster = "LimitMonster";
 

@@ -147,15 +147,20 @@ eng::GameObject& BuildStandDestroyBlock(eng::Scene& scene) {
   return go;
 }
 
-// The saw hurts like a fire bar: a trigger tagged "FireRotate" on the hazard layer, which the
-// activation zone meets too.
+// The saw hurts like a fire bar: its blade ("Blade") is a trigger tagged "FireRotate" on the
+// hazard layer; the root's sensor hears the activation zone, which meets no hazard.
 eng::GameObject& BuildMotor(eng::Scene& scene) {
   eng::GameObject& go = NewObject(scene, "Motor");
-  go.SetLayer(Layers::Hazard);
-  go.SetTag(std::string(Tags::FireRotate));
+  go.SetLayer(Layers::Sensor);
   AddSprite(go, Frame(kSawSheet, 0));
   AddMovingBody(go);
-  auto& circle = go.AddComponent<eng::CircleCollider2D>();
+  auto& sensor = go.AddComponent<eng::CircleCollider2D>();
+  sensor.SetRadius(kSawRadius);
+  sensor.SetTrigger(true);
+  eng::GameObject& blade = scene.CreateObject("Blade", &go.transform());
+  blade.SetLayer(Layers::Hazard);
+  blade.SetTag(std::string(Tags::FireRotate));
+  auto& circle = blade.AddComponent<eng::CircleCollider2D>();
   circle.SetRadius(kSawRadius);
   circle.SetTrigger(true);
   go.AddComponent<RotateParticle>().RotateSpeed = {0, 0, kSawTurn};

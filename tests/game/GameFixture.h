@@ -123,12 +123,16 @@ class GameFixture : public ::testing::Test {
     m_step.reset();
     m_scene.reset();
     m_scene = std::make_unique<eng::Scene>();
+    PrepareScene(*m_scene);
     world = BuildGameScene(*m_scene, m_assets.get(), SceneSettings());
     m_scene->FlushStarts();
     m_step = std::make_unique<FrameStep>(*m_scene, world, m_input, 1280, 720);
   }
   /// The asset folder of the suite: the game's own unless a suite brings its own art.
   virtual std::string AssetRoot() const { return LUMBRO_ASSET_DIR; }
+  /// Runs on the new, empty scene before the game is built in it (a suite may give it a pool
+  /// over templates of its own, say).
+  virtual void PrepareScene(eng::Scene& /*scene*/) {}
   /// The scene a test suite plays in; the default opens on the game page, ready for a level.
   virtual GameSceneSettings SceneSettings() const { return {}; }
   void TearDown() override {
