@@ -18,6 +18,7 @@
 #include "game/level/GameMap.h"
 #include "game/level/LevelExits.h"
 #include "game/level/LevelProgress.h"
+#include "game/level/OtherMapsLoader.h"
 #include "game/play/ActiveZone.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
@@ -26,6 +27,7 @@
 #include "game/prefabs/HeroPrefabs.h"
 #include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/MonsterPrefabs.h"
+#include "game/prefabs/OtherMapPrefabs.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/prefabs/SpecialMonsterPrefabs.h"
 #include "game/services/Base.h"
@@ -146,6 +148,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   RegisterHazardPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterHeroPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterBossPrefabs(eng::ObjectPool::In(scene).Registry());
+  RegisterOtherMapPrefabs(eng::ObjectPool::In(scene).Registry());
   GameWorld w;
   w.camera = &BuildCamera(scene, settings);
   BuildSoundController(scene, assets);
@@ -158,6 +161,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   mapRoot.AddComponent<EffectSpawner>(mapRoot.transform());
   mapRoot.AddComponent<LevelProgress>(*w.map);
   w.classic = &mapRoot.AddComponent<ClassicLoader>(*w.map);
+  w.other = &mapRoot.AddComponent<OtherMapsLoader>(*w.map);
 
   w.bottomZone = &BuildBottomZone(scene);
   w.map->BottomZone = &w.bottomZone->transform();

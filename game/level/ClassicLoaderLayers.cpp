@@ -61,8 +61,10 @@ void ClassicLoader::CreateMap(const std::vector<int32_t>& map, bool isBg) {
     eng::Vec3 p = CellPosition(i);
     p.z = isBg ? 1.f : 0.f;  // the background layer behind
     eng::GameObject& tile = pool.Spawn(Templates::TilePrefab, m_map.GameMapTransform, p, false);
-    if (auto* sr = tile.GetComponent<eng::SpriteRenderer>())
+    if (auto* sr = tile.GetComponent<eng::SpriteRenderer>()) {
       sr->SetSprite(&m_map.ImgTiles->sprites[static_cast<size_t>(g - 1)]);
+      sr->sortingOrder = 0;  // a copy from an other map keeps that map's layer order
+    }
   }
 }
 
@@ -89,6 +91,7 @@ eng::GameObject* ClassicLoader::PlaceBlock(const char* layer, size_t index, int 
   }
   eng::GameObject* block = SpawnUnderRoot(Templates::BlockPrefabs, p);
   if (!block) return nullptr;
+  FitBoxToTile(*block);
   if (auto* sr = block->GetComponent<eng::SpriteRenderer>())
     sr->SetSprite(&m_map.ImgTiles->sprites[static_cast<size_t>(n - 1)]);
   // The brick of tile 5 is named "5": that makes it breakable by the big hero.
@@ -134,6 +137,7 @@ void ClassicLoader::PlaceItem(const ItemCell& cell, size_t index, eng::Vec3 p) {
   }
   // Taken without a parent, boxed, and only then put under the map root (keeping its place).
   eng::GameObject& go = pool.Spawn(cell.templateName, nullptr, at, true);
+  if (IsTileBox(cell.templateName)) FitBoxToTile(go);
   if (auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
     if (cell.look == BoxLook::Question)
       sr->SetSprite(m_map.ImgWhatBox);

@@ -1,9 +1,7 @@
 #include "game/level/GameMap.h"
 
-#include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/pool/ObjectPool.h"
 #include "game/core/GameTypes.h"
@@ -13,8 +11,7 @@
 #include "game/hero/TienProtect.h"
 #include "game/level/ClassicLoader.h"
 #include "game/level/LevelProgress.h"
-#include "game/play/ManagerController.h"
-#include "game/ui/GamePage.h"
+#include "game/level/OtherMapsLoader.h"
 
 namespace lumbro {
 
@@ -59,11 +56,7 @@ void GameMap::NextLevel() {
 
 void GameMap::LoadOtherMap(int level) {
   Mode = kModeOther;
-  Level = level;
-  LastLoadError = "Err: other map " + std::to_string(level) + ": the other-maps mode is not in this build yet";
-  eng::Log::Error(LastLoadError);
-  if (ManagerController::Instance && ManagerController::Instance->GamePageRef)
-    ManagerController::Instance->GamePageRef->ShowLoadError(LastLoadError);
+  if (OtherMapsLoader::Instance) OtherMapsLoader::Instance->LoadOtherMap(level);
 }
 
 void GameMap::ResetMap() { LevelLoader::ResetMap(*this); }

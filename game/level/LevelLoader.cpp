@@ -1,10 +1,15 @@
 #include "game/level/LevelLoader.h"
 
+#include <optional>
+#include <utility>
+
+#include "engine/assets/AssetStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/BossScripts.h"
@@ -13,7 +18,9 @@
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
+#include "game/level/TemplateNames.h"
 #include "game/play/ManagerController.h"
+#include "game/ui/ContinuePage.h"
 #include "game/ui/GamePage.h"
 
 namespace lumbro {
@@ -74,6 +81,30 @@ eng::Vec2 LevelLoader::BoxSize(const eng::tiled::Object& o) const {
   return {static_cast<float>(o.width / kPixelsPerUnitD), static_cast<float>(o.height / kPixelsPerUnitD)};
 }
 
+bool LevelLoader::ReadMap(const std::string& assetName, std::string& text) {
+  const std::string& file = m_map.MapFileOverride;
+  m_currentFile = file.empty() ? assetName : file;
+  std::optional<std::string> found;
+  if (!file.empty())
+    found = eng::AssetStore::ReadFile(file);
+  else if (eng::AssetStore* assets = eng::AssetStore::Instance())
+    found = assets->LoadText(assetName);
+  if (!found) return Refuse("map " + m_currentFile + " not found");
+  text = std::move(*found);
+  return true;
+}
+
+bool LevelLoader::ParseMap(const std::string& text, eng::tiled::Map& doc) {
+  eng::tiled::ParseError parseError;
+  if (!eng::tiled::Parse(text, m_currentFile, doc, parseError)) return Refuse(parseError.message);
+  return true;
+}
+
+bool LevelLoader::Refuse(const std::string& why) {
+  m_map.LastLoadError = "Err: " + why;
+  return false;
+}
+
 void LevelLoader::SetBounds(const eng::tiled::Map& doc) {
   m_map.Width = doc.width;
   m_map.Height = doc.height;
@@ -115,6 +146,30 @@ eng::Transform* LevelLoader::ShowHero() {
 void LevelLoader::PlaceCamera(eng::Vec3 position) {
   ManagerController* mc = ManagerController::Instance;
   if (mc && mc->GameCameraTransform) mc->GameCameraTransform->SetPosition(position);
+}
+
+void LevelLoader::ReserveMovingRoom() {
+  eng::RenderSystem::In(scene()).ReserveHeadroom(16, -30.f, static_cast<float>(m_map.Width) * m_map._size + 30.f);
+}
+
+PlayerController* LevelLoader::TakeContinue() {
+  if (!ContinuePage::Watched) return nullptr;
+  ContinuePage::Watched = false;
+  PlayerController* hero = PlayerController::Instance;
+  if (!hero || !ManagerController::Instance) return nullptr;
+  hero->PlayerTransform->SetPosition(ManagerController::Instance->CheckPoint);
+  return hero;
+}
+
+void LevelLoader::FitBoxToTile(eng::GameObject& box) const {
+  if (auto* collider = box.GetComponent<eng::BoxCollider2D>()) collider->SetSize({m_tileSize, m_tileSize});
+}
+
+bool LevelLoader::IsTileBox(std::string_view templateName) {
+  for (std::string_view box : {Templates::BlockPrefabs, Templates::CoinBox, Templates::MushroomBox, Templates::StarBox,
+                               Templates::CoinBoxHidden, Templates::MushroomHiddenBox})
+    if (templateName == box) return true;
+  return false;
 }
 
 void LevelLoader::ShowLoadError() {

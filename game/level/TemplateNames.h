@@ -49,10 +49,22 @@ inline constexpr std::string_view Monster6 = "Monster6";
 inline constexpr std::string_view Monster7 = "Monster7";
 inline constexpr std::string_view Monster8 = "Monster8";
 inline constexpr std::string_view SpawnFish = "SpawnFish";
+inline constexpr std::string_view Boss1 = "Boss1";
+inline constexpr std::string_view Boss2 = "Boss2";
 
 // Pipes and tutorial signs.
 inline constexpr std::string_view Pipe = "Pipe";
 inline constexpr std::string_view HuongDan = "HuongDan";
+inline constexpr std::string_view OtherMapPipe = "OtherMapPipe";
+
+// Platforms and the saw of the other maps.
+inline constexpr std::string_view PlatformHorizontal = "PlatformHorizontal";
+inline constexpr std::string_view PlatformHorizontalBig = "PlatformHorizontalBig";
+inline constexpr std::string_view PlatformHVertical = "PlatformHVertical";
+inline constexpr std::string_view PlatformZigzag = "PlatformZigzag";
+inline constexpr std::string_view PlatformGravity = "PlatformGravity";
+inline constexpr std::string_view Motor = "Motor";
+inline constexpr std::string_view StandDestroyBlock = "StandDestroyBlock";
 
 // Effects.
 inline constexpr std::string_view HitGroundEffect = "HitGroundEffect";
