@@ -235,6 +235,7 @@ TEST_F(OtherMaps, EachLayerBuildsItsTemplateNamedAndPlaced) {
       {"enemies", R"({"1":"worm"})", "Monster1", "Monster1"},
       {"enemies", R"({"1":"snail"})", "Monster2", "Monster2"},
       {"enemies", R"({"1":"frog"})", "Monster3", "Monster3"},
+      {"enemies", R"({"1":"vbird"})", "Monster6", "Monster6"},
       {"enemies", R"({"1":"chain"})", "FireRotate", "fireball"},
       {"enemies", R"({"1":"fireball"})", "FireUpDown", "fireball"},
       {"enemies", R"({"1":"skeleton","2":"1"})", "Boss1", "Boss1"},
@@ -318,20 +319,22 @@ TEST_F(OtherMaps, AZigzagPlatformNeedsRoomForItsFivePoints) {
   EXPECT_NE(log.Lines()[1].text.find("object 2"), std::string::npos);
 }
 
-TEST_F(OtherMaps, KindsStillToComeAreNamedOncePerLayer) {
-  // Enemy kinds whose monsters this game does not have yet: one warning for each kind in the
-  // layer, however many objects of it there are, and the rest of the layer is built.
-  eng::LogCapture log;
-  const std::vector<MapObject> enemies = {{160, 320, 0, 0, R"({"1":"cactus"})"},
-                                          {260, 320, 0, 0, R"({"1":"vbird"})"},
-                                          {360, 320, 0, 0, R"({"1":"cactus"})"},
-                                          {460, 320, 0, 0, R"({"1":"vbird"})"},
-                                          {560, 320, 0, 0, R"({"1":"snail"})"}};
-  ASSERT_EQ(Play(OtherMapJson(With(BasicLayers(), ObjectsLayer("enemies", enemies)))), "");
-  EXPECT_EQ(Children("Monster2").size(), 1u);
-  EXPECT_LE(log.Count(eng::LogLevel::Warning), 2);
-  EXPECT_TRUE(log.Contains("vbird"));
-  for (const auto& line : log.Lines()) EXPECT_NE(line.text.find("fixture.json: layer 'enemies': "), std::string::npos);
+TEST_F(OtherMaps, TheBobbingFlyerTurnsAUnitAboveAndBelowItsPoint) {
+  ASSERT_EQ(Play(OtherMapJson(With(BasicLayers(), ObjectsLayer("enemies", {{10 * kPx + 16, 12 * kPx + 16, 0, 0,
+                                                                              R"({"1":"vbird"})"}})))),
+            "");
+  const auto built = Children("Monster6");
+  ASSERT_EQ(built.size(), 1u);
+  const float startY = built[0]->transform().Position().y;
+  float low = startY, high = startY;
+  Frames(60 * 8);  // woken by the view at once (column 10), then a few turns
+  for (int i = 0; i < 60 * 6; ++i) {
+    Frames(1);
+    low = std::min(low, built[0]->transform().Position().y);
+    high = std::max(high, built[0]->transform().Position().y);
+  }
+  EXPECT_NEAR(high, startY + 1.f, 0.1f);
+  EXPECT_NEAR(low, startY - 1.f, 0.1f);
 }
 
 TEST_F(OtherMaps, GroundAndTrapBoxesFromTheirPixels) {
