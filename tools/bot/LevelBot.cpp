@@ -125,6 +125,8 @@ BotResult LevelBot::Solve(const LevelId& id, const BotLimits& limits) {
     }
     for (int f = 0; f < 60 && !probe.State().grounded; ++f) probe.Step(0);
     groundY = probe.State().y;
+    // an other map's ground climbs and sinks: only its lower edge is surely a fall
+    if (id.other) groundY = probe.State().mapBottom + 0.8f * kTile;
   }
   const float pitY = groundY - 0.8f * kTile;
 

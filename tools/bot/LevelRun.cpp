@@ -46,6 +46,7 @@ const char* KeyName(int bit) {
 }
 
 std::string LevelId::Name() const {
+  if (other) return "other" + std::to_string(level);
   return troll ? "level100_" + std::to_string(level) : "level" + std::to_string(world) + "_" + std::to_string(level);
 }
 
@@ -66,7 +67,8 @@ LevelRun::LevelRun(eng::AssetStore& assets, const std::filesystem::path& prefsDi
   m_world = std::make_unique<GameWorld>(BuildGameScene(*m_scene, &assets, settings));
   m_scene->FlushStarts();
   m_step = std::make_unique<FrameStep>(*m_scene, *m_world, m_input, kWidth, kHeight);
-  m_loadError = StartLevel(*m_world, {id.troll ? kModeTroll : kModeClassic, id.world, id.level, {}});
+  const GameMode mode = id.other ? kModeOther : id.troll ? kModeTroll : kModeClassic;
+  m_loadError = StartLevel(*m_world, {mode, id.other ? 0 : id.world, id.level, {}});
   GameEvents::Take();  // nothing of an earlier play may count for this one
 }
 
@@ -104,7 +106,9 @@ void LevelRun::Tick(FrameInput in) {
   m_state.grounded = hero.IsGrounded();
   m_state.big = hero.IsBig();
   m_state.playing = hero.IsPlaying();
-  m_state.mapRight = static_cast<float>(m_world->map->Width) * kClassicTileSize;
+  const GameMap& map = *m_world->map;
+  m_state.mapRight = static_cast<float>(map.Width) * map._size;
+  m_state.mapBottom = 0.5f * map._size - static_cast<float>(map.Height) * map._size;
   for (const eng::Component* exit :
        {static_cast<const eng::Component*>(Finish::Instance), static_cast<const eng::Component*>(GameKey::Instance)}) {
     if (exit && exit->gameObject().ActiveSelf()) m_state.goalX = exit->transform().Position().x;

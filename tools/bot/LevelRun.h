@@ -28,7 +28,8 @@ const char* KeyName(int bit);
 struct LevelId {
   bool troll = false;
   int world = 1, level = 1;
-  /// "level1_1", "level100_1": the map's name.
+  bool other = false;  ///< an other map: `level` is its number, `world` unused
+  /// "level1_1", "level100_1": the map's name; "other4" for other map 4.
   std::string Name() const;
 };
 
@@ -42,6 +43,7 @@ struct HeroState {
   bool big = false;
   bool playing = true;  ///< false in a death or a scripted walk (pole, key, pipe)
   float mapRight = 0;   ///< the right end of the map he is in
+  float mapBottom = 0;  ///< the lower edge of the map he is in
   float goalX = 1e9f;   ///< where the level's exit is (the pole or the key)
 };
 

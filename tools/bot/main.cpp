@@ -2,8 +2,9 @@
 // for the game's --input.
 //
 //   lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] LEVEL...
-// LEVEL is W-L for a classic level (1-1 .. 2-4) or tN for troll level N; "all" names every
-// classic level of worlds 1 and 2 and troll level 1. Exit status 0 when every level completed,
+// LEVEL is W-L for a classic level (1-1 .. 2-4), tN for troll level N or oN for other map N;
+// "all" names every classic level of worlds 1 and 2 and troll level 1, "others" every shipped
+// other map. Exit status 0 when every level completed,
 // 1 when one did not, 2 on a bad command line. --jobs plays that many levels at once; --game
 // names the game's executable, which then replays every winning script too. A level not completed
 // leaves OUT/<level>.best.input, the furthest the search got; LUMBRO_BOT_DEBUG=1 in the
@@ -21,6 +22,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "tools/bot/LevelBot.h"
+#include "tools/bot/OtherMaps.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ using lumbro::bot::LevelId;
 bool ParseLevel(const std::string& text, LevelId& id) {
   int a = 0, b = 0;
   char dash = 0, rest = 0;
+  if (lumbro::bot::ParseOtherMap(text, id)) return true;
   if (text.size() > 1 && text[0] == 't' && std::sscanf(text.c_str() + 1, "%d%c", &a, &rest) == 1 && a > 0) {
     id = {true, 1, a};
     return true;
@@ -57,7 +60,8 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
     line = buf;
     return false;
   }
-  const std::string how = id.troll ? "--mode troll --level " + std::to_string(id.level)
+  const std::string how = id.other   ? "--mode other --level " + std::to_string(id.level)
+                          : id.troll ? "--mode troll --level " + std::to_string(id.level)
                                    : "--world " + std::to_string(id.world) + " --level " + std::to_string(id.level);
   const std::string script =
       lumbro::bot::ToScript(r.input, name + ": lumbro --headless " + how + " --seed " + std::to_string(limits.seed) +
@@ -102,7 +106,7 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
 int Usage(const char* why) {
   std::fprintf(stderr,
                "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] "
-               "LEVEL... (W-L, tN or all)\n",
+               "LEVEL... (W-L, tN, oN, all or others)\n",
                why);
   return 2;
 }
@@ -132,6 +136,8 @@ int main(int argc, char** argv) {
       for (int w = 1; w <= 2; ++w)
         for (int l = 1; l <= 4; ++l) levels.push_back({false, w, l});
       levels.push_back({true, 1, 1});
+    } else if (arg == "others") {
+      for (const LevelId& id : lumbro::bot::OtherMaps()) levels.push_back(id);
     } else {
       LevelId id;
       if (!ParseLevel(arg, id)) return Usage(("not a level or option: " + arg).c_str());
