@@ -44,12 +44,16 @@ MIN_ROWS = 27
 # Moving platforms' paths in world units, with the defaults of their templates: a horizontal
 # platform swings its radius to the right of where it is placed, a vertical one rises its
 # radius above it; the motor platforms swing their radius to either side; the zigzag climbs
-# four steps of ZIGZAG_HEIGHT, every other one ZIGZAG_WIDTH to the right.
+# four steps of ZIGZAG_HEIGHT (4 tiles), every other one ZIGZAG_WIDTH (6 tiles) to the right.
 PLATFORM_RADIUS = 3.0
 HORIZONTAL_RADIUS = {"12": 4.0, "14": 2.8}
 MOTOR_RADIUS = 2.0
-ZIGZAG_WIDTH, ZIGZAG_HEIGHT = 3.0, 3.0
+ZIGZAG_WIDTH, ZIGZAG_HEIGHT = 1.92, 1.28
 PIXELS_PER_UNIT = 100
+
+# A cactus's plant stands this far from its point, in map pixels (the game's 0.28 units left
+# and 0.84 up): the point of a plant over a pipe's rim lies inside the pipe.
+CACTUS_OFFSET = (-28, -84)
 
 # A pipe or a start this far above the ground at most still stands on it, in pixels.
 STAND_REACH = ot.TILE_SIZE
@@ -232,7 +236,11 @@ class OtherMapCheck:
             if layer in ot.BOX_LAYERS:
                 continue
             for label, obj in objects[layer]:
-                if self.inside_ground(obj.x, obj.y):
+                x, y = obj.x, obj.y
+                if layer == "enemies" and obj.props.get("1") == "cactus":
+                    # the point lies in the plant's pipe; the plant stands over the rim
+                    x, y = x + CACTUS_OFFSET[0], y + CACTUS_OFFSET[1]
+                if self.inside_ground(x, y):
                     self.fail(f"{label} at {tile_label(obj.x, obj.y)} is buried in the ground")
         for label, obj in objects["player"] + objects["finish"]:
             if not self.inside_ground(obj.x, obj.y) and self.ground_below(obj.x, obj.y) is None:
