@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/platform/ScriptedInput.h"
+#include "tools/bot/OtherMaps.h"
 
 namespace lumbro::bot {
 namespace {
@@ -46,6 +47,16 @@ const std::vector<Macro>& Macros() {
   return macros;
 }
 
+// The other maps add their own moves (tools/bot/OtherMaps.cpp) to these.
+const std::vector<Macro>& MacrosOf(bool other) {
+  static const std::vector<Macro> both = [] {
+    std::vector<Macro> all = Macros();
+    for (const Move& move : OtherMapMoves()) all.push_back({move.name, move.keys, move.jumps});
+    return all;
+  }();
+  return other ? both : Macros();
+}
+
 struct Node {
   int parent = -1;
   int macro = -1;
@@ -54,13 +65,13 @@ struct Node {
   HeroState state;
 };
 
-std::vector<uint8_t> InputOf(const std::vector<Node>& nodes, int index) {
+std::vector<uint8_t> InputOf(const std::vector<Node>& nodes, int index, bool other) {
   std::vector<int> chain;
   for (int i = index; i > 0; i = nodes[static_cast<size_t>(i)].parent) chain.push_back(i);
   std::vector<uint8_t> input;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const Node& n = nodes[static_cast<size_t>(*it)];
-    const auto& keys = Macros()[static_cast<size_t>(n.macro)].keys;
+    const auto& keys = MacrosOf(other)[static_cast<size_t>(n.macro)].keys;
     input.insert(input.end(), keys.begin(), keys.end());
     input.insert(input.end(), static_cast<size_t>(n.wait), uint8_t{0});
   }
@@ -150,7 +161,7 @@ BotResult LevelBot::Solve(const LevelId& id, const BotLimits& limits) {
   while (!open.empty() && result.plays < limits.maxPlays) {
     const int at = open.top();
     open.pop();
-    const std::vector<uint8_t> prefix = InputOf(nodes, at);
+    const std::vector<uint8_t> prefix = InputOf(nodes, at, id.other);
     if (trace) {
       const HeroState& st = nodes[static_cast<size_t>(at)].state;
       std::fprintf(stderr, "expand %d: frame %ld x %.2f y %.2f grounded %d playing %d (open %zu)\n", at, st.frame,
@@ -158,11 +169,12 @@ BotResult LevelBot::Solve(const LevelId& id, const BotLimits& limits) {
     }
     if (static_cast<long>(prefix.size()) >= limits.maxFrames) continue;
     const bool grounded = nodes[static_cast<size_t>(at)].state.grounded || at == 0;
-    for (size_t m = 0; m < Macros().size(); ++m) {
+    const std::vector<Macro>& macros = MacrosOf(id.other);
+    for (size_t m = 0; m < macros.size(); ++m) {
       // in the air a new press of the jump key does nothing: those moves would repeat the others
-      if (!grounded && Macros()[m].jumps) continue;
+      if (!grounded && macros[m].jumps) continue;
       std::vector<uint8_t> input = prefix;
-      const auto& keys = Macros()[m].keys;
+      const auto& keys = macros[m].keys;
       input.insert(input.end(), keys.begin(), keys.end());
       ++result.plays;
       LevelRun run(m_assets, m_prefsDir, id, limits.seed);
@@ -208,7 +220,7 @@ BotResult LevelBot::Solve(const LevelId& id, const BotLimits& limits) {
       }
     }
   }
-  result.bestInput = InputOf(nodes, best);
+  result.bestInput = InputOf(nodes, best, id.other);
   result.error = open.empty() ? "every way dies" : "gave up after " + std::to_string(result.plays) + " plays";
   return finish();
 }

@@ -2,19 +2,37 @@
 // The other maps for the automated player: their names on its command line and the list of the
 // shipped ones. What the search does differently there (one life, ground that climbs and sinks,
 // platforms to wait for) is told by LevelId::other.
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/bot/LevelRun.h"
 
+namespace eng {
+class AssetStore;
+}
+
 namespace lumbro::bot {
 
-/// The shipped other maps, 1 up to the last one in assets/OtherMaps.
-inline constexpr int kShippedOtherMaps = 20;
+/// A move of the search: keys frame by frame; `jumps` when it presses the jump key.
+struct Move {
+  const char* name;
+  std::vector<uint8_t> keys;
+  bool jumps = false;
+};
+/// The moves the other maps need besides the classic ones: a jump held long enough to take a
+/// spring's whole throw, and waits long enough for a platform to come back.
+const std::vector<Move>& OtherMapMoves();
+
+/// Plays the script stored as DIR/<name>.input, in process and (when `game` names the game's
+/// executable) through the game itself; true when both reach the end. Sets line to the report.
+bool ReplayStored(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
+                  const std::filesystem::path& dir, const std::string& game, unsigned long long seed, std::string& line);
 
 /// "o4": other map 4. False for anything else.
 bool ParseOtherMap(const std::string& text, LevelId& id);
-/// Every shipped other map, in order.
-std::vector<LevelId> OtherMaps();
+/// Every shipped other map, in order: OtherMaps/level1.json up to the last one before a gap.
+std::vector<LevelId> OtherMaps(const std::filesystem::path& assetDir);
 
 }  // namespace lumbro::bot

@@ -1,14 +1,16 @@
 // lumbro_bot: plays shipped levels to their end and writes the winning input of each as a script
 // for the game's --input.
 //
-//   lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] LEVEL...
+//   lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] LEVEL...
 // LEVEL is W-L for a classic level (1-1 .. 2-4), tN for troll level N or oN for other map N;
 // "all" names every classic level of worlds 1 and 2 and troll level 1, "others" every shipped
 // other map. Exit status 0 when every level completed,
 // 1 when one did not, 2 on a bad command line. --jobs plays that many levels at once; --game
 // names the game's executable, which then replays every winning script too. A level not completed
 // leaves OUT/<level>.best.input, the furthest the search got; LUMBRO_BOT_DEBUG=1 in the
-// environment writes every step of the search on stderr.
+// environment writes every step of the search on stderr. --replay DIR searches nothing: it plays
+// the scripts stored in DIR (DIR/<level>.input, as --out writes them) and fails where one no
+// longer reaches the end.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,7 +107,7 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] "
+               "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] "
                "LEVEL... (W-L, tN, oN, all or others)\n",
                why);
   return 2;
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
   std::vector<LevelId> levels;
   int jobs = 1;
   std::string game;  // the game's executable, to replay each script through it
+  std::filesystem::path replay;  // play the scripts stored here instead of searching
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -132,12 +135,15 @@ int main(int argc, char** argv) {
       jobs = std::atoi(argv[++i]);
     else if (arg == "--game" && hasValue)
       game = argv[++i];
+    else if (arg == "--replay" && hasValue)
+      replay = argv[++i];
     else if (arg == "all") {
       for (int w = 1; w <= 2; ++w)
         for (int l = 1; l <= 4; ++l) levels.push_back({false, w, l});
       levels.push_back({true, 1, 1});
     } else if (arg == "others") {
-      for (const LevelId& id : lumbro::bot::OtherMaps()) levels.push_back(id);
+      const char* dir = std::getenv("LUMBRO_ASSETS");
+      for (const LevelId& id : lumbro::bot::OtherMaps(dir && *dir ? dir : LUMBRO_ASSET_DIR)) levels.push_back(id);
     } else {
       LevelId id;
       if (!ParseLevel(arg, id)) return Usage(("not a level or option: " + arg).c_str());
@@ -176,7 +182,10 @@ int main(int argc, char** argv) {
       const pid_t pid = fork();
       if (pid == 0) {
         std::string line;
-        const bool ok = SolveLevel(assets, prefsDir / levels[next].Name(), levels[next], limits, out, game, line);
+        const bool ok = replay.empty()
+                            ? SolveLevel(assets, prefsDir / levels[next].Name(), levels[next], limits, out, game, line)
+                            : lumbro::bot::ReplayStored(assets, prefsDir / levels[next].Name(), levels[next], replay,
+                                                        game, limits.seed, line);
         std::ofstream(reportOf(next)) << line << "\n";
         std::_Exit(ok ? 0 : 1);
       }
