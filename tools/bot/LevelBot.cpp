@@ -1,5 +1,6 @@
 #include "tools/bot/LevelBot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -143,9 +144,10 @@ BotResult LevelBot::Solve(const LevelId& id, const BotLimits& limits) {
 
   std::vector<Node> nodes(1);
   // Nearer the exit is better (running past the key is no progress), and sooner is better.
-  const auto value = [](const HeroState& s) {
+  const float climb = id.other ? OtherMapClimbWorth() : 0.f;
+  const auto value = [climb, groundY](const HeroState& s) {
     const float toGo = s.x <= s.goalX ? s.goalX - s.x : 2.f * (s.x - s.goalX);
-    return -toGo - 0.002f * static_cast<float>(s.frame);
+    return -toGo - 0.002f * static_cast<float>(s.frame) + climb * std::max(0.f, s.y - groundY);
   };
   const auto better = [&](int a, int b) {
     return value(nodes[static_cast<size_t>(a)].state) < value(nodes[static_cast<size_t>(b)].state);

@@ -20,8 +20,9 @@
 namespace lumbro::bot {
 namespace {
 
-// The headless game draws into a 1280x720 offscreen target; the camera's width follows it.
-constexpr int kWidth = 1280, kHeight = 720;
+// The headless game draws into a 1280x720 offscreen target unless told another size; the
+// camera's width follows it, and with it the activation zone.
+int kWidth = 1280, kHeight = 720;
 
 }  // namespace
 
@@ -43,6 +44,11 @@ const char* KeyName(int bit) {
     case kJump: return "space";
     default: return "lctrl";
   }
+}
+
+void LevelRun::SetScreen(int width, int height) {
+  kWidth = width;
+  kHeight = height;
 }
 
 std::string LevelId::Name() const {

@@ -56,6 +56,9 @@ class LevelRun final {
   LevelRun(const LevelRun&) = delete;
   LevelRun& operator=(const LevelRun&) = delete;
 
+  /// The screen every later play is drawn for, in pixels (the game's --size); 1280x720 at first.
+  static void SetScreen(int width, int height);
+
   /// The level's load error, empty when it loaded.
   const std::string& LoadError() const { return m_loadError; }
   /// Plays one frame with these keys held.

@@ -1,6 +1,7 @@
 #include "tools/bot/OtherMaps.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -19,13 +20,20 @@ std::vector<uint8_t> Then(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
 
 const std::vector<Move>& OtherMapMoves() {
   // A spring throws only as high as the jump key is held when he lands on it; a platform's
-  // round trip takes 3 s or more, a wait of 12 frames many moves.
+  // round trip takes 3 s or more (a big swing's half of it 3 s, a zigzag's climb 4.6 s), a wait
+  // of 12 frames many moves.
   static const std::vector<Move> moves = {
       {"springjump", Then(Keys(45, kRight | kJump), Keys(3, kRight)), true},
       {"springrise", Then(Keys(45, kJump), Keys(3, 0)), true},
       {"ride", Keys(40, 0)},
+      {"longride", Keys(120, 0)},
   };
   return moves;
+}
+
+float OtherMapClimbWorth() {
+  const char* env = std::getenv("LUMBRO_BOT_CLIMB");
+  return env && *env ? static_cast<float>(std::atof(env)) : 0.5f;
 }
 
 bool ParseOtherMap(const std::string& text, LevelId& id) {
@@ -53,11 +61,13 @@ std::vector<LevelId> OtherMaps(const std::filesystem::path& assetDir) {
 namespace {
 /// The game's own executable, headless, with the script: true when its trace says "complete".
 bool GameCompletes(const std::string& game, const LevelId& id, const std::filesystem::path& script,
-                   const std::filesystem::path& userDir, unsigned long long seed, long frames) {
+                   const std::string& size, const std::filesystem::path& userDir, unsigned long long seed,
+                   long frames) {
   std::error_code ec;
   std::filesystem::remove_all(userDir, ec);
   std::filesystem::create_directories(userDir, ec);
-  const std::string command = "'" + game + "' --headless --mode other --level " + std::to_string(id.level) +
+  const std::string command = "'" + game + "' --headless --size " + size + " --mode other --level " +
+                              std::to_string(id.level) +
                               " --seed " + std::to_string(seed) + " --userdir '" + userDir.string() + "' --frames " +
                               std::to_string(frames) + " --trace --input '" +
                               std::filesystem::absolute(script).string() + "' 2>/dev/null";
@@ -77,7 +87,8 @@ bool GameCompletes(const std::string& game, const LevelId& id, const std::filesy
 }  // namespace
 
 bool ReplayStored(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
-                  const std::filesystem::path& dir, const std::string& game, unsigned long long seed, std::string& line) {
+                  const std::filesystem::path& dir, const std::string& game, const std::string& size,
+                  unsigned long long seed, std::string& line) {
   const std::filesystem::path file = dir / (id.Name() + ".input");
   std::ifstream in(file);
   if (!in) {
@@ -95,7 +106,7 @@ bool ReplayStored(eng::AssetStore& assets, const std::filesystem::path& prefsDir
            std::to_string(id.level) + ")";
     return false;
   }
-  if (!game.empty() && !GameCompletes(game, id, file, prefsDir / "game", seed, frames + 60)) {
+  if (!game.empty() && !GameCompletes(game, id, file, size, prefsDir / "game", seed, frames + 60)) {
     line = id.Name() + ": NOT completed (the game's executable does not reach the end with " + file.string() + ")";
     return false;
   }

@@ -26,9 +26,16 @@ struct Move {
 const std::vector<Move>& OtherMapMoves();
 
 /// Plays the script stored as DIR/<name>.input, in process and (when `game` names the game's
-/// executable) through the game itself; true when both reach the end. Sets line to the report.
+/// executable) through the game itself, drawn for `size` ("1280x720"); true when both reach the
+/// end. Sets line to the report.
 bool ReplayStored(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
-                  const std::filesystem::path& dir, const std::string& game, unsigned long long seed, std::string& line);
+                  const std::filesystem::path& dir, const std::string& game, const std::string& size,
+                  unsigned long long seed, std::string& line);
+
+/// What a unit of height above the start is worth to the search, in units of way towards the
+/// flag: the other maps climb walls on lifts, zigzags and springs that lead nowhere across.
+/// 0.5, or LUMBRO_BOT_CLIMB from the environment (a map of long climbs searches better with 1).
+float OtherMapClimbWorth();
 
 /// "o4": other map 4. False for anything else.
 bool ParseOtherMap(const std::string& text, LevelId& id);

@@ -1,7 +1,7 @@
 // lumbro_bot: plays shipped levels to their end and writes the winning input of each as a script
 // for the game's --input.
 //
-//   lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] LEVEL...
+//   lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] [--size WxH] LEVEL...
 // LEVEL is W-L for a classic level (1-1 .. 2-4), tN for troll level N or oN for other map N;
 // "all" names every classic level of worlds 1 and 2 and troll level 1, "others" every shipped
 // other map. Exit status 0 when every level completed,
@@ -10,7 +10,8 @@
 // leaves OUT/<level>.best.input, the furthest the search got; LUMBRO_BOT_DEBUG=1 in the
 // environment writes every step of the search on stderr. --replay DIR searches nothing: it plays
 // the scripts stored in DIR (DIR/<level>.input, as --out writes them) and fails where one no
-// longer reaches the end.
+// longer reaches the end. --size WxH plays for that screen (default 1280x720): a wider one wakes
+// monsters sooner, so a script wins for the shape it was found at.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@
 namespace {
 
 using lumbro::bot::LevelId;
+
+std::string g_size = "1280x720";  // the screen the plays are drawn for (--size)
 
 bool ParseLevel(const std::string& text, LevelId& id) {
   int a = 0, b = 0;
@@ -62,9 +65,10 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
     line = buf;
     return false;
   }
-  const std::string how = id.other   ? "--mode other --level " + std::to_string(id.level)
-                          : id.troll ? "--mode troll --level " + std::to_string(id.level)
-                                   : "--world " + std::to_string(id.world) + " --level " + std::to_string(id.level);
+  const std::string place = id.other   ? "--mode other --level " + std::to_string(id.level)
+                            : id.troll ? "--mode troll --level " + std::to_string(id.level)
+                                       : "--world " + std::to_string(id.world) + " --level " + std::to_string(id.level);
+  const std::string how = (g_size == "1280x720" ? "" : "--size " + g_size + " ") + place;
   const std::string script =
       lumbro::bot::ToScript(r.input, name + ": lumbro --headless " + how + " --seed " + std::to_string(limits.seed) +
                                          " --input " + name + ".input");
@@ -107,7 +111,7 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] "
+               "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] [--size WxH] "
                "LEVEL... (W-L, tN, oN, all or others)\n",
                why);
   return 2;
@@ -137,6 +141,13 @@ int main(int argc, char** argv) {
       game = argv[++i];
     else if (arg == "--replay" && hasValue)
       replay = argv[++i];
+    else if (arg == "--size" && hasValue) {
+      int w = 0, h = 0;
+      if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 320 || h < 240 || w > 8192 || h > 8192)
+        return Usage("--size needs WxH, as 1280x720");
+      lumbro::bot::LevelRun::SetScreen(w, h);
+      g_size = argv[i];
+    }
     else if (arg == "all") {
       for (int w = 1; w <= 2; ++w)
         for (int l = 1; l <= 4; ++l) levels.push_back({false, w, l});
@@ -185,7 +196,7 @@ int main(int argc, char** argv) {
         const bool ok = replay.empty()
                             ? SolveLevel(assets, prefsDir / levels[next].Name(), levels[next], limits, out, game, line)
                             : lumbro::bot::ReplayStored(assets, prefsDir / levels[next].Name(), levels[next], replay,
-                                                        game, limits.seed, line);
+                                                        game, g_size, limits.seed, line);
         std::ofstream(reportOf(next)) << line << "\n";
         std::_Exit(ok ? 0 : 1);
       }
