@@ -49,6 +49,7 @@ PLATFORM_RADIUS = 3.0
 HORIZONTAL_RADIUS = {"12": 4.0, "14": 2.8}
 MOTOR_RADIUS = 2.0
 ZIGZAG_WIDTH, ZIGZAG_HEIGHT = 1.92, 1.28
+ZIGZAG_SHIFT = 0.48         # half the platform's width: its path starts that far left of the point
 PIXELS_PER_UNIT = 100
 
 # A cactus's plant stands this far from its point, in map pixels (the game's 0.28 units left
@@ -299,7 +300,9 @@ class OtherMapCheck:
             for label, obj in objects[layer]:
                 paths.append((label, [(obj.x - radius * unit, obj.y), (obj.x + radius * unit, obj.y)]))
         for label, obj in objects["platform_zigzag"]:
-            points = [(obj.x + (ZIGZAG_WIDTH * unit if i % 2 else 0), obj.y - ZIGZAG_HEIGHT * unit * i)
+            # the platform starts half its width left of its point
+            x0 = obj.x - ZIGZAG_SHIFT * unit
+            points = [(x0 + (ZIGZAG_WIDTH * unit if i % 2 else 0), obj.y - ZIGZAG_HEIGHT * unit * i)
                       for i in range(5)]
             paths.append((label, points))
         right, bottom = self.width * ot.TILE_SIZE, self.height * ot.TILE_SIZE
