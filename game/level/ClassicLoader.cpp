@@ -146,7 +146,7 @@ bool ClassicLoader::Load(const std::string& fileName) {
   BeginLoad();
   std::string text;
   eng::tiled::Map doc;
-  if (!ReadMap(fileName, text) || !ParseMap(text, doc) || !ValidateMap(doc)) return FailLoad();
+  if (!ReadMap(fileName, text) || !ParseMap(text, doc) || !ValidateMap(doc) || !CheckLimits(doc)) return FailLoad();
   SetBounds(doc);
   BuildLayers(doc);
   StandHeroOnStart();
@@ -218,6 +218,25 @@ void ClassicLoader::BuildLayers(const eng::tiled::Map& doc) {
       CreatePipe(layer);
   }
   ReserveMovingRoom();
+  FlushWarnings();
+}
+
+bool ClassicLoader::CheckLimits(const eng::tiled::Map& doc) {
+  BuildCount count;
+  for (const auto& layer : doc.layers) {
+    if (layer.name == "bg" || layer.name == "Map") {
+      if (!CountTiles(count, layer, NonZeroCells(layer))) return false;
+    } else if (layer.name == "Item" || layer.name == "Monster") {
+      if (!CountObjects(count, layer, NonZeroCells(layer))) return false;
+    } else if (layer.name == "Collider" || layer.name == "Chui ong") {
+      if (!CountObjects(count, layer, layer.objects.size())) return false;
+      if (layer.name == "Collider")
+        for (size_t i = 0; i < layer.objects.size(); ++i)
+          if (layer.objects[i].hasPolygon && !CountPolygon(count, layer, i, layer.objects[i].polygon.size()))
+            return false;
+    }
+  }
+  return true;
 }
 
 void ClassicLoader::StandHeroOnStart() {

@@ -95,12 +95,13 @@ void OtherMapsLoader::BuildObjectLayers(const eng::tiled::Map& doc) {
       break;
     }
   }
+  FlushWarnings();
 }
 
 // ---------------------------------------------------------------- helpers
 
 void OtherMapsLoader::Warn(const Layer& layer, size_t index, const std::string& what) const {
-  eng::Log::Warning(ObjectWhere(layer, index) + what + "; skipped");
+  WarnRepeated(layer.name, ObjectWhere(layer, index), what + "; skipped");
 }
 
 bool OtherMapsLoader::Placeable(const Layer& layer, size_t index) const {
@@ -323,8 +324,8 @@ void OtherMapsLoader::CreatePlatformHorizontal(const Layer& layer) {
     else if (path && *path == "14")
       radius = kPathOf14;
     else if (path)
-      eng::Log::Warning(ObjectWhere(layer, i) + "unknown path '" + *path +
-                        "' (12 or 14); the platform keeps its usual path");
+      WarnRepeated(layer.name, ObjectWhere(layer, i),
+                   "unknown path '" + *path + "' (12 or 14); the platform keeps its usual path");
     const eng::Vec3 p = Point(layer.objects[i]);
     if (auto* platform = SpawnKind<platform_base>(layer, i, Templates::PlatformHorizontal, p, "PlatformHorizontal")) {
       platform->Radius = radius;
@@ -424,8 +425,8 @@ void OtherMapsLoader::CreateOtherMapPipe(const Layer& layer) {
     else if (kind && *kind == "spawn")
       type = PipeType::spawn;
     else if (kind && *kind != "enter")
-      eng::Log::Warning(ObjectWhere(layer, i) + "unknown pipe type '" + *kind +
-                        "' (enter, exit, fall or spawn); built as an enter pipe");
+      WarnRepeated(layer.name, ObjectWhere(layer, i),
+                   "unknown pipe type '" + *kind + "' (enter, exit, fall or spawn); built as an enter pipe");
     const eng::Vec3 p = Point(layer.objects[i]);
     eng::GameObject* go = SpawnAt(layer, Templates::OtherMapPipe, p, "OtherMapPipe");
     if (!go) return;
