@@ -82,7 +82,7 @@ std::vector<Vec2> CleanRing(const std::vector<Vec2>& points) {
 // ear's test looks only at the few vertices near its triangle.
 class VertexGrid {
  public:
-  explicit VertexGrid(const std::vector<Vec2>& v) : m_v(v) {
+  explicit VertexGrid(const std::vector<Vec2>& v) {
     Vec2 lo = v[0], hi = v[0];
     for (const Vec2 p : v) {
       lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
@@ -133,7 +133,6 @@ class VertexGrid {
     return static_cast<size_t>(row) * static_cast<size_t>(m_cols) + static_cast<size_t>(col);
   }
 
-  const std::vector<Vec2>& m_v;
   Vec2 m_lo;
   int m_cols = 1, m_rows = 1;
   double m_cellW = 1, m_cellH = 1;
