@@ -4,6 +4,7 @@
 #include <rapidjson/error/en.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -29,16 +30,23 @@ RemoteValue Invalid(std::string problem) {
 }
 
 RemoteValue ValueOf(const rapidjson::Value& json) {
+  RemoteValue whole;
+  whole.kind = RemoteValue::Kind::Int;
   if (json.IsInt64()) {
-    RemoteValue v;
-    v.kind = RemoteValue::Kind::Int;
-    v.number = json.GetInt64();
-    return v;
+    whole.number = json.GetInt64();
+    return whole;
   }
+  if (json.IsUint64()) return Invalid("is " + std::to_string(json.GetUint64()) + ", too large");
   if (json.IsNumber()) {
+    // A number written with a point ("120.0") is still whole when it has no fraction.
+    const double d = json.GetDouble();
+    constexpr double kExact = 9007199254740992.0;  // 2^53: doubles are exact integers up to here
     std::ostringstream shown;
-    shown << json.GetDouble();
-    return Invalid("is " + shown.str() + ", not a whole number");
+    shown << d;
+    if (d != std::floor(d)) return Invalid("is " + shown.str() + ", not a whole number");
+    if (std::fabs(d) > kExact) return Invalid("is " + shown.str() + ", too large");
+    whole.number = static_cast<int64_t>(d);
+    return whole;
   }
   if (json.IsString()) return Invalid("is the text \"" + Printable(json.GetString()) + "\", not a number");
   if (json.IsBool()) return Invalid("is true or false, not a number");
