@@ -99,7 +99,7 @@ RemoteValue FileRemoteSettings::GetInt(std::string_view key) const {
     return v;
   }
   RemoteValue v = it->second;
-  if (v.kind == RemoteValue::Kind::Invalid) v.problem = "\"" + Printable(key) + "\" in " + m_path + " " + v.problem;
+  if (v.kind == RemoteValue::Kind::Invalid) v.problem = "the value in " + m_path + " " + v.problem;
   return v;
 }
 
