@@ -89,10 +89,9 @@ void ClassicLoader::ResumeAfterContinue() {
 void ClassicLoader::LoadTrollMap() {
   const int level = m_map.Level;
   ManagerController* mc = ManagerController::Instance;
-  eng::Preferences& prefs = *eng::Preferences::Instance();
   if (mc) {
-    mc->Live = prefs.GetInt("TrollLive" + std::to_string(level), 0);
-    mc->Coin = prefs.GetInt("TrollCoin", 0);
+    mc->Live = ReadStoredNumber("TrollLive" + std::to_string(level));
+    mc->Coin = ReadStoredNumber("TrollCoin");
     mc->Score = 0;
     mc->UpdateTopBar();
     mc->TimePlay = kTrollSeconds;
