@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "engine/core/Log.h"
 
@@ -22,6 +28,59 @@ bool SnapSpan(float pos, float size, float& outPos, float& outSize) {
   outPos = a;
   outSize = b - a;
   return outSize > 0;
+}
+
+// The PNG is encoded into memory first: SDL_image does not report a write that failed, so the
+// file is written by WriteWholeFile, which checks every write.
+std::string& BytesOf(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
+Sint64 SDLCALL MemorySize(SDL_RWops* rw) { return static_cast<Sint64>(BytesOf(rw).size()); }
+Sint64 SDLCALL MemorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  // Only "where am I" (the end, where everything is appended) is answered.
+  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return MemorySize(rw);
+  return SDL_SetError("the PNG buffer cannot seek");
+}
+size_t SDLCALL MemoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t SDLCALL MemoryWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  BytesOf(rw).append(static_cast<const char*>(data), size * count);
+  return count;
+}
+int SDLCALL MemoryClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+bool EncodePng(SDL_Surface* shot, std::string& png) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->size = MemorySize;
+  rw->seek = MemorySeek;
+  rw->read = MemoryRead;
+  rw->write = MemoryWrite;
+  rw->close = MemoryClose;
+  rw->hidden.unknown.data1 = &png;
+  return IMG_SavePNG_RW(shot, rw, 1) == 0;
+}
+
+/// "" when every byte reached the file and it closed; else why not. A partial regular file is
+/// removed, so no cut picture is left behind (a device, like /dev/full, is left as it is).
+std::string WriteWholeFile(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  int error = 0;
+  while (!bytes.empty() && error == 0) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return "";
+  if (regular) ::unlink(path.c_str());
+  return std::strerror(error);
 }
 }  // namespace
 
@@ -241,10 +300,16 @@ bool Graphics::SaveScreenshot(const std::string& path) {
       return false;
     }
   }
-  const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) Log::Error("screenshot " + path + ": cannot write the PNG: " + IMG_GetError());
+  std::string png;
+  const bool encoded = EncodePng(shot, png);
   if (shot != m_offscreen) SDL_FreeSurface(shot);
-  return ok;
+  if (!encoded) {
+    Log::Error("screenshot " + path + ": cannot make the PNG: " + IMG_GetError());
+    return false;
+  }
+  const std::string why = WriteWholeFile(path, png);
+  if (!why.empty()) Log::Error("screenshot " + path + ": cannot write the PNG: " + why);
+  return why.empty();
 }
 
 }  // namespace eng

@@ -1,6 +1,9 @@
 // Drawing: order, culling, sprites, scrolling quads, text, particles and screenshots, read back
 // from an offscreen software target.
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 #include "engine/platform/LeakChecks.h"
@@ -454,6 +457,37 @@ TEST(RenderScreenshot, WritesAPngThatLoadsBack) {
   LogCapture log;
   EXPECT_FALSE(g->SaveScreenshot("/nonexistent-dir/shot.png"));
   EXPECT_TRUE(log.Contains("/nonexistent-dir/shot.png"));
+}
+
+// A disk that fills up part-way: the call fails naming the path, and no cut picture is left.
+TEST(RenderScreenshot, AWriteThatFailsLeavesNoPartialFile) {
+  auto g = Graphics::Offscreen(256, 256);
+  ASSERT_TRUE(g);
+  for (int i = 0; i < 256; i += 4) g->FillRect({static_cast<float>(i), 0}, {2, 256}, {1, 0, 0, 1});
+  const auto path =
+      (std::filesystem::temp_directory_path() / ("lumbro-cut-" + std::to_string(getpid()) + ".png")).string();
+  {
+    // The file-size limit stands in for the full disk.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 200;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    LogCapture log;
+    const bool ok = g->SaveScreenshot(path);
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.Contains("screenshot " + path + ": cannot write the PNG")) << "names the path";
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the cut file is removed";
+  }
+  if (std::filesystem::exists("/dev/full")) {
+    LogCapture log;
+    EXPECT_FALSE(g->SaveScreenshot("/dev/full"));
+    EXPECT_TRUE(log.Contains("screenshot /dev/full: cannot write the PNG"));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device is not removed";
+  }
 }
 
 TEST(RenderWindow, DrawsAndReadsBackThroughTheWindowRenderer) {
