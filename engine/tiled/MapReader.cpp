@@ -116,7 +116,7 @@ MapReader::Field MapReader::FieldOf(Scope scope, std::string_view key) {
   static constexpr Entry kMap[] = {{"width", Field::Width},         {"height", Field::Height},
                                    {"tilewidth", Field::TileWidth}, {"tileheight", Field::TileHeight},
                                    {"layers", Field::Layers},       {"tilesets", Field::Tilesets},
-                                   {"infinite", Field::Infinite}};
+                                   {"infinite", Field::Infinite},   {"orientation", Field::Orientation}};
   static constexpr Entry kLayer[] = {{"name", Field::Name},
                                      {"type", Field::Type},
                                      {"data", Field::Data},
@@ -160,10 +160,11 @@ MapReader::Field MapReader::FieldOf(Scope scope, std::string_view key) {
 
 const char* MapReader::FieldName(Field field) {
   static constexpr const char* kNames[] = {
-      "",     "width",   "height",     "tilewidth", "tileheight",  "layers",  "tilesets", "infinite", "name",
-      "type", "class",   "data",       "encoding",  "compression", "objects", "chunks",   "x",        "y",
-      "gid",  "polygon", "properties", "value",     "firstgid",    "image",   "source",   "columns",  "tilecount"};
-  static_assert(std::size(kNames) == static_cast<size_t>(Field::TileCount) + 1);
+      "",         "width",    "height", "tilewidth", "tileheight", "layers",    "tilesets",
+      "infinite", "name",     "type",   "class",     "data",       "encoding",  "compression",
+      "objects",  "chunks",   "x",      "y",         "gid",        "polygon",   "properties",
+      "value",    "firstgid", "image",  "source",    "columns",    "tilecount", "orientation"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Field::Orientation) + 1);
   return kNames[static_cast<size_t>(field)];
 }
 
@@ -280,9 +281,10 @@ bool MapReader::StartInObject(Frame& parent, bool isArray) {
   Scope child = Scope::Skip;
   switch (parent.scope) {
     case Scope::Map:
-      if (field == Field::Layers && isArray)
+      if (field == Field::Layers && isArray) {
         child = Scope::Layers;
-      else if (field == Field::Tilesets && isArray)
+        out.hasLayers = true;
+      } else if (field == Field::Tilesets && isArray)
         child = Scope::Tilesets;
       else if (field != Field::Other && field != Field::Infinite)
         return Fail(wrongType());
@@ -386,6 +388,10 @@ bool MapReader::MapValue(Field field, const Value& v) {
       }
       return true;
     }
+    case Field::Orientation:
+      if (v.kind != ValueKind::String) return Fail("\"orientation\" is " + Describe(v) + ", not text");
+      out.orientation.assign(v.text);
+      return true;
     case Field::Infinite:
       if (v.kind == ValueKind::Bool && v.text == "true")
         return Fail("infinite maps are not supported (\"infinite\" is true); turn it off in the map's properties");

@@ -87,7 +87,8 @@ class MapReader final {
     Image,
     Source,
     Columns,
-    TileCount
+    TileCount,
+    Orientation
   };
   enum class ValueKind : uint8_t { Null, Bool, Number, String };
   struct Value {

@@ -18,6 +18,7 @@
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
+#include "game/level/MapChecks.h"
 #include "game/level/Pipe.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
@@ -209,6 +210,7 @@ bool ClassicLoader::FailLoad() {
 }
 
 bool ClassicLoader::Validate(const eng::tiled::Map& doc, const std::string& fileName, std::string& error) const {
+  if (!CheckClassicDocument(doc, fileName, error)) return false;
   const int sprites = m_map.ImgTiles ? m_map.ImgTiles->Count() : 0;
   for (const auto& layer : doc.layers) {
     const bool drawn = layer.name == "bg" || layer.name == "Map";
@@ -229,7 +231,7 @@ bool ClassicLoader::Validate(const eng::tiled::Map& doc, const std::string& file
       }
     }
   }
-  return true;
+  return CheckClassicObjects(doc, fileName, error);
 }
 
 void ClassicLoader::BuildLayers(const eng::tiled::Map& doc) {
