@@ -1,6 +1,7 @@
 #include "game/play/ManagerController.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -184,15 +185,14 @@ const StoredRule* FindStoredRule(std::string_view key) {
 }
 
 int ReadStoredNumber(const std::string& key) {
+  constexpr StoredRule kAnyInt{"", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
   const StoredRule* rule = FindStoredRule(key);
-  if (!rule) {
-    eng::Log::Error("stored \"" + key + "\" has no rule of the progress; read as 0");
-    return Prefs().GetInt(key, 0);
-  }
+  if (!rule) rule = &kAnyInt;
   return ReadStoredInt(key.c_str(), rule->fallback, rule->lo, rule->hi);
 }
 
 int ReadStoredInt(const char* key, int fallback, int lo, int hi) {
+  if (!eng::Preferences::Instance()) return std::clamp(fallback, lo, hi);
   const int stored = Prefs().GetInt(key, fallback);
   const int value = std::clamp(stored, lo, hi);
   if (value != stored) {

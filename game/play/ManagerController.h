@@ -84,7 +84,8 @@ struct StoredRule {
 
 /// The rule of a key of the progress ("CCoin", "TrollLive3"...); nullptr for any other key.
 const StoredRule* FindStoredRule(std::string_view key);
-/// A stored number of the progress, read through ReadStoredInt with its rule's default and range.
+/// A stored number of the progress, read through ReadStoredInt with its rule's default and range
+/// (a key without a rule: default 0, any int).
 int ReadStoredNumber(const std::string& key);
 
 }  // namespace lumbro
