@@ -1,4 +1,4 @@
-// Level build, frame and drawing costs. Run with ./scripts/bench.
+// Level build and frame costs (drawing: DrawBench.cpp). Run with ./scripts/bench.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,9 +16,6 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/RenderSystem.h"
 #include "game/core/FrameStep.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
@@ -26,7 +23,6 @@
 #include "game/enemies/BossScripts.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
-#include "game/ui/PageManager.h"
 
 // Every allocation of the process is counted, so a frame can show it allocates nothing.
 // GCC 12 takes free() in a replaced operator delete for a mismatch with new; it is the pair by design.
@@ -323,21 +319,6 @@ BENCHMARK_CAPTURE(BM_Frame, level1_1, std::string("level1_1"))->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_Frame, generated_500x80, std::string("generated_500x80"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, boxes, std::string("boxes"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, crowd, std::string("crowd"))->Unit(benchmark::kMicrosecond);
-
-void BM_DrawFrame(benchmark::State& state) {
-  Game game;
-  auto graphics = eng::Graphics::Offscreen(1280, 720);
-  game.Play(MapFile("level1_1"));
-  for (int i = 0; i < 60; ++i) game.step->Run();
-  auto* renderer = game.scene->GetSystem<eng::RenderSystem>();
-  for (auto _ : state) {
-    graphics->Clear(game.world.camera->backgroundColor);
-    if (renderer) renderer->Draw(*graphics, *game.world.camera);
-    if (game.world.pages) game.world.pages->Draw(*graphics);
-  }
-  if (renderer) state.counters["drawn"] = static_cast<double>(renderer->LastDrawCount());
-}
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumbro
