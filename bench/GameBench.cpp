@@ -1,4 +1,4 @@
-// Level build, frame and drawing costs. Run with ./scripts/bench.
+// Level build and frame costs (drawing: DrawBench.cpp). Run with ./scripts/bench.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -17,9 +17,6 @@
 #include "engine/platform/Input.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/RenderSystem.h"
 #include "game/core/FrameStep.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
@@ -29,7 +26,6 @@
 #include "game/level/GameMap.h"
 #include "game/platforms/platform_horizontal.h"
 #include "game/platforms/platform_zigzag.h"
-#include "game/ui/PageManager.h"
 
 // Every allocation of the process is counted, so a frame can show it allocates nothing.
 // GCC 12 takes free() in a replaced operator delete for a mismatch with new; it is the pair by design.
@@ -499,21 +495,6 @@ BENCHMARK_CAPTURE(BM_Frame, crowd, std::string("crowd"))->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_Frame, platforms, std::string("platforms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, hazards, std::string("hazards"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, specials, std::string("specials"))->Unit(benchmark::kMicrosecond);
-
-void BM_DrawFrame(benchmark::State& state) {
-  Game game;
-  auto graphics = eng::Graphics::Offscreen(1280, 720);
-  game.Play(MapFile("level1_1"));
-  for (int i = 0; i < 60; ++i) game.step->Run();
-  auto* renderer = game.scene->GetSystem<eng::RenderSystem>();
-  for (auto _ : state) {
-    graphics->Clear(game.world.camera->backgroundColor);
-    if (renderer) renderer->Draw(*graphics, *game.world.camera);
-    if (game.world.pages) game.world.pages->Draw(*graphics);
-  }
-  if (renderer) state.counters["drawn"] = static_cast<double>(renderer->LastDrawCount());
-}
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumbro

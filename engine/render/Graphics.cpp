@@ -22,6 +22,20 @@ constexpr float kMaxBlit = 8192;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
 
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// Tint and blending of one draw. Opaque pixels drawn at full alpha replace what is under them,
+// which SDL does as a plain copy.
+void PrepareDraw(SDL_Texture* gpu, Color tint, bool opaque) {
+  SDL_SetTextureColorMod(gpu, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+  const Uint8 alpha = ToByte(tint.a);
+  SDL_SetTextureAlphaMod(gpu, alpha);
+  SDL_SetTextureBlendMode(gpu, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
 // Whole-pixel edges: two quads that share an edge in world space share it on screen too.
 bool SnapSpan(float pos, float size, float& outPos, float& outSize) {
   const float a = std::round(pos), b = std::round(pos + size);
@@ -101,6 +115,7 @@ std::unique_ptr<Graphics> Graphics::ForWindow(SDL_Window* window) {
   std::unique_ptr<Graphics> g(new Graphics());
   g->m_renderer = renderer;
   g->m_window = window;
+  g->m_software = IsSoftwareRenderer(renderer);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   return g;
 }
@@ -126,6 +141,7 @@ std::unique_ptr<Graphics> Graphics::Offscreen(int width, int height) {
   std::unique_ptr<Graphics> g(new Graphics());
   g->m_renderer = renderer;
   g->m_offscreen = surface;
+  g->m_software = true;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   return g;
 }
@@ -170,6 +186,9 @@ void Graphics::DrawTexture(const Texture& texture, const RectI& src, const Vec2&
     dst.h = -dst.h;
     flipY = !flipY;
   }
+  // The quad's own size, before its edges snap: a quad moving about keeps it, while its snapped
+  // size may change by a pixel from frame to frame.
+  const int nominalW = static_cast<int>(std::lround(dst.w)), nominalH = static_cast<int>(std::lround(dst.h));
   if (rotation == 0.f) {
     if (!SnapSpan(dst.x, dst.w, dst.x, dst.w) || !SnapSpan(dst.y, dst.h, dst.y, dst.h)) return;
   } else if (dst.w <= 0 || dst.h <= 0) {
@@ -177,11 +196,23 @@ void Graphics::DrawTexture(const Texture& texture, const RectI& src, const Vec2&
   }
   SDL_Texture* gpu = texture.ForRenderer(m_renderer);
   if (!gpu) return;
-  SDL_SetTextureColorMod(gpu, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-  SDL_SetTextureAlphaMod(gpu, ToByte(tint.a));
+  PrepareDraw(gpu, tint, texture.IsOpaque());
   if (rotation == 0.f && (dst.w > kMaxBlit || dst.h > kMaxBlit)) {
     DrawHuge(gpu, src, dst.x, dst.y, dst.w, dst.h, flipX, flipY);
     return;
+  }
+  if (m_software && rotation == 0.f &&
+      (dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h) || flipX || flipY)) {
+    // Scaling and flipping cost the software renderer many times a copy: do them once, at the
+    // quad's own size. Drawn a pixel larger or smaller after snapping, the copy is scaled that much.
+    bool opaque = false;
+    if (SDL_Texture* scaled = texture.ScaledFor(m_renderer, src, nominalW, nominalH, flipX, flipY, opaque)) {
+      PrepareDraw(scaled, tint, opaque);
+      const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                       static_cast<int>(dst.h)};
+      SDL_RenderCopy(m_renderer, scaled, nullptr, &d);
+      return;
+    }
   }
   const SDL_Rect s{src.x, src.y, src.w, src.h};
   if (!flipX && !flipY && rotation == 0.f) {
@@ -249,6 +280,16 @@ void Graphics::DrawHuge(SDL_Texture* gpu, const RectI& src, float x, float y, fl
       const SDL_FRect d{xs[i].p0, ys[j].p0, xs[i].length, ys[j].length};
       SDL_RenderCopyExF(m_renderer, gpu, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
+}
+
+void Graphics::CopyPixels(const Texture& texture, const RectI& src, int x, int y, bool opaque, Color tint) {
+  if (src.w <= 0 || src.h <= 0 || tint.a <= 0.f) return;
+  SDL_Texture* gpu = texture.ForRenderer(m_renderer);
+  if (!gpu) return;
+  PrepareDraw(gpu, tint, opaque);
+  const SDL_Rect s{src.x, src.y, src.w, src.h};
+  const SDL_Rect d{x, y, src.w, src.h};
+  SDL_RenderCopy(m_renderer, gpu, &s, &d);
 }
 
 void Graphics::FillRect(const Vec2& pos, const Vec2& size, Color c) {

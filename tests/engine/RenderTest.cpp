@@ -323,6 +323,43 @@ TEST_F(RenderFixture, ScrollingQuadOffsetWrapsInTextureUnits) {
   }
 }
 
+TEST_F(RenderFixture, ScrollingQuadShowsClearOpaqueAndHalfClearTexelsOverWhatIsBehind) {
+  // Drawn in one-to-one pieces on the software renderer: clear parts are skipped, opaque ones
+  // copied, the rest blended; every kind must still show what it would drawn scaled.
+  auto white = MakeTexture(1, 1, {kWhite});
+  Sprite behind;
+  AddSprite(*white, {0, 0, 1}, 0.1f, behind);  // 10 units: the whole target
+  constexpr Rgba kClear{0, 0, 0, 0}, kHalfGreen{0, 255, 0, 128};
+  auto layer = MakeTexture(4, 2, {kClear, kRed, kHalfGreen, kBlue, kClear, kRed, kHalfGreen, kClear});
+  auto& quad = scene.CreateObject("layer").AddComponent<ScrollingQuad>();
+  quad.texture = layer.get();
+  quad.size = {10, 10};
+  quad.sortingOrder = 1;
+  struct Case {
+    const char* what;
+    float alpha;
+    Rgba top[4], bottom[4];
+  };
+  const Rgba halfOverWhite{127, 255, 127}, halfRedOverWhite{255, 128, 128}, quarterGreen{191, 255, 191};
+  const Case cases[] = {
+      {"untinted", 1, {kWhite, kRed, halfOverWhite, kBlue}, {kWhite, kRed, halfOverWhite, kWhite}},
+      {"half alpha: opaque texels blend too",
+       0.5f,
+       {kWhite, halfRedOverWhite, quarterGreen, {128, 128, 255}},
+       {kWhite, halfRedOverWhite, quarterGreen, kWhite}},
+  };
+  for (const Case& c : cases) {
+    quad.color = {1, 1, 1, c.alpha};
+    Draw();
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(Near(PixelAt(*g, 12 + 25 * i, 25), c.top[i], 3))
+          << c.what << ", top " << i << ": " << PixelAt(*g, 12 + 25 * i, 25);
+      EXPECT_TRUE(Near(PixelAt(*g, 12 + 25 * i, 75), c.bottom[i], 3))
+          << c.what << ", bottom " << i << ": " << PixelAt(*g, 12 + 25 * i, 75);
+    }
+  }
+}
+
 TEST_F(RenderFixture, TextMeshDrawsItsGlyphsWhereAligned) {
   const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no DejaVu font (Debian fonts-dejavu-core)";
