@@ -144,6 +144,8 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   RegisterHazardPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterHeroPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterBossPrefabs(eng::ObjectPool::In(scene).Registry());
+  // Layer rules belong to the scene: setting them per copy would filter the world again each time.
+  KeepMonstersOffBodies(scene);
   GameWorld w;
   w.camera = &BuildCamera(scene, settings);
   BuildSoundController(scene, assets);
