@@ -15,7 +15,8 @@ bool ParseNumber(std::string_view text, T& out) {
 }  // namespace
 
 const char* UsageText() {
-  return "usage: lumbro [--windowed|--fullscreen] [--userdir DIR] [--mode classic|troll] [--world W] [--level L]\n"
+  return "usage: lumbro [--windowed|--fullscreen] [--userdir DIR] [--mode classic|troll|other] [--world W] [--level "
+         "L]\n"
          "              [--map PATH] [--size WxH] [--headless] [--frames N] [--input FILE] [--seed N] [--trace]\n"
          "              [--dump-state] [--dump-level] [--screenshot FILE.png] [--help] [--version]\n";
 }
@@ -75,8 +76,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.screenshot = v;
     } else if (arg == "--mode") {
       if (!value(v)) return std::nullopt;
-      if (v != "classic" && v != "troll") {
-        error = "--mode must be classic or troll, not '" + std::string(v) + "'";
+      if (v != "classic" && v != "troll" && v != "other") {
+        error = "--mode must be classic, troll or other, not '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.mode = v;
@@ -107,6 +108,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       error = "unknown argument '" + std::string(arg) + "'";
       return std::nullopt;
     }
+  }
+  if (o.mode == "other" && o.world > 0) {
+    error = "--world names a classic world; the other maps are numbered by --level alone";
+    return std::nullopt;
   }
   return o;
 }

@@ -9,7 +9,7 @@ struct Options {
   bool fullscreen = false;
   bool headless = false;
   std::string userDir;             ///< empty: the platform's data folder
-  std::string mode;                ///< "classic" or "troll"; empty: none given
+  std::string mode;                ///< "classic", "troll" or "other"; empty: none given
   int world = 0, level = 0;        ///< 0: not given
   std::string mapPath;             ///< a designer's map file
   int width = 1280, height = 720;  ///< window (or offscreen picture) size in pixels

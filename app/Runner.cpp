@@ -44,7 +44,8 @@ struct Platform {
 };
 
 LevelChoice ChoiceOf(const Options& o) {
-  return {o.mode == "troll" ? kModeTroll : kModeClassic, o.world, o.level, o.mapPath};
+  const GameMode mode = o.mode == "troll" ? kModeTroll : o.mode == "other" ? kModeOther : kModeClassic;
+  return {mode, o.world, o.level, o.mapPath};
 }
 
 void Draw(eng::Graphics& g, eng::Scene& scene, GameWorld& w) {

@@ -12,10 +12,25 @@
 #include "engine/render/Renderers.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
+#include "game/enemies/Gun.h"
+#include "game/enemies/Monster4.h"
+#include "game/enemies/Monster6.h"
+#include "game/enemies/Monster9.h"
 #include "game/enemies/MonsterBase.h"
+#include "game/enemies/SpawnFish.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 #include "game/level/Pipe.h"
+#include "game/platforms/BarUpDown.h"
+#include "game/platforms/FireRotate.h"
+#include "game/platforms/FireUpDown.h"
+#include "game/platforms/Motor.h"
+#include "game/platforms/platform_gravity.h"
+#include "game/platforms/platform_horizontal.h"
+#include "game/platforms/platform_horizontal_big.h"
+#include "game/platforms/platform_vertical.h"
+#include "game/platforms/platform_zigzag.h"
+#include "game/platforms/stand_destroy_block.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/PageManager.h"
 
@@ -131,9 +146,77 @@ void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span
   out += "]}\n";
 }
 
+namespace {
+// What a designer checks of the special monsters: when and how far they move, where fish leap.
+void AppendSpecialMonster(std::string& out, const eng::GameObject& go) {
+  if (go.GetComponent<Monster4>()) {
+    Appendf(out, ",\"riseEvery\":%g,\"rise\":%g", Monster4::kRiseEvery, Monster4::kRise);
+  } else if (const auto* bat = go.GetComponent<Monster6>()) {
+    out += ",\"top\":";
+    AppendNumber(out, bat->TopPosition().y);
+    out += ",\"bottom\":";
+    AppendNumber(out, bat->BottomPosition().y);
+  } else if (go.GetComponent<SpawnFish>()) {
+    Appendf(out, ",\"range\":%g,\"every\":%g", SpawnFish::kRange, SpawnFish::kInterval);
+  }
+}
+
+// The platform kinds and the saw: the kind, the path (a radius, or the zigzag's points) and the speed.
+void AppendPlatform(std::string& out, const eng::GameObject& go) {
+  if (const auto* base = go.GetComponent<platform_base>()) {
+    const char* kind = go.GetComponent<platform_horizontal_big>() ? "horizontal_big"
+                       : go.GetComponent<platform_vertical>()     ? "vertical"
+                       : go.GetComponent<platform_horizontal>()   ? "horizontal"
+                                                                  : "base";
+    Appendf(out, ",\"platform\":\"%s\",\"radius\":", kind);
+    AppendNumber(out, base->Radius);
+    Appendf(out, ",\"speed\":%d", base->MoveSpeed);
+  } else if (const auto* zigzag = go.GetComponent<platform_zigzag>()) {
+    out += ",\"platform\":\"zigzag\",\"points\":[";
+    for (size_t i = 0; i < zigzag->ListPoint.size(); ++i) {
+      out += i ? ",[" : "[";
+      AppendNumber(out, zigzag->ListPoint[i].x);
+      out += ",";
+      AppendNumber(out, zigzag->ListPoint[i].y);
+      out += "]";
+    }
+    Appendf(out, "],\"speed\":%d", zigzag->MoveSpeed);
+  } else if (go.GetComponent<platform_gravity>()) {
+    out += ",\"platform\":\"gravity\"";
+  } else if (go.GetComponent<stand_destroy_block>()) {
+    out += ",\"platform\":\"stand_destroy\"";
+  } else if (go.GetComponent<Motor>()) {
+    out += ",\"platform\":\"saw\"";
+  }
+}
+
+// What a designer checks of the hazards and guns: how fast a chain turns, how high fire leaps,
+// how many bars a shaft has and how fast they rise, how often a gun fires.
+void AppendHazardFields(std::string& out, const eng::GameObject& go) {
+  if (const auto* chain = go.GetComponent<FireRotate>()) {
+    out += ",\"speed\":";
+    AppendNumber(out, chain->Speed);
+  } else if (const auto* leap = go.GetComponent<FireUpDown>()) {
+    out += ",\"height\":";
+    AppendNumber(out, leap->LeapHeight());
+  } else if (const auto* shaft = go.GetComponent<BarUpDown>()) {
+    Appendf(out, ",\"bars\":%d,\"speed\":", static_cast<int>(shaft->Items.size()));
+    AppendNumber(out, shaft->Speed);
+  } else if (const auto* gun = go.GetComponent<Gun>()) {
+    out += ",\"interval\":";
+    AppendNumber(out, gun->TimeAttack);
+  }
+}
+}  // namespace
+
 void AppendLevelLines(std::string& out, const GameWorld& w) {
   if (!w.map || !w.map->GameMapTransform) return;
-  for (const eng::Transform* child : w.map->GameMapTransform->Children()) {
+  // The map root's objects, then those the map places in the world (the waiting gun bullets).
+  std::vector<const eng::Transform*> objects(w.map->GameMapTransform->Children().begin(),
+                                             w.map->GameMapTransform->Children().end());
+  if (w.map->WorldObjects)
+    objects.insert(objects.end(), w.map->WorldObjects->Children().begin(), w.map->WorldObjects->Children().end());
+  for (const eng::Transform* child : objects) {
     const eng::GameObject& go = child->gameObject();
     const eng::Vec3 p = child->Position();
     int order = 0;
@@ -173,11 +256,19 @@ void AppendLevelLines(std::string& out, const GameWorld& w) {
       Appendf(out, ",\"out\":%s,\"open\":%s,\"horizontal\":%s", Bool(pipe->IsOutPipe), Bool(pipe->IsOpen),
               Bool(pipe->IsHorizontalPipe));
     }
+    AppendPlatform(out, go);
     if (const auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
       if (sr->sprite) Appendf(out, ",\"sprite\":[%d,%d]", sr->sprite->rect.x, sr->sprite->rect.y);
     }
+    AppendHazardFields(out, go);
+    AppendSpecialMonster(out, go);
     out += "}\n";
   }
+  // The flyer that drops walkers is the scene's own, not under the map root: a line while a map
+  // has it on.
+  if (const Monster9* flyer = Monster9::Instance; flyer && flyer->gameObject().ActiveInHierarchy())
+    Appendf(out, "{\"template\":\"Monster9\",\"name\":\"Monster9\",\"dropEvery\":%g,\"patrol\":%g}\n",
+            Monster9::kDropEvery, Monster9::kLength);
 }
 
 }  // namespace lumbro

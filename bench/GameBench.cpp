@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -27,6 +28,8 @@
 #include "game/enemies/BossScripts.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
+#include "game/platforms/platform_horizontal.h"
+#include "game/platforms/platform_zigzag.h"
 #include "game/ui/PageManager.h"
 
 // Every allocation of the process is counted, so a frame can show it allocates nothing.
@@ -138,7 +141,151 @@ std::string CrowdMap() {
          "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
 }
 
+// Bare ground, the hero's start at the fourth column.
+std::string FlatMap(int w) {
+  const int h = 15;
+  std::string map, item;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (r || c) {
+        map += ',';
+        item += ',';
+      }
+      map += r >= 13 ? (r == 13 ? "1" : "2") : "0";
+      item += r == 12 && c == 3 ? "45" : "0";
+    }
+  const std::string floor =
+      "{\"id\":1,\"x\":0,\"y\":728,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(w * 56) +
+      ",\"y\":0},{\"x\":" + std::to_string(w * 56) + ",\"y\":112},{\"x\":0,\"y\":112}]}";
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + floor + "]}]}";
+}
+
+// The other maps' moving parts all in one view: the hero stands on a stack of crumbling blocks
+// (fourteen rows of twelve) and sinks a row every 0.9 s; 48 platforms of the four moving kinds swing,
+// rise and zigzag beside him, and 24 saws spin over his head.
+void PlacePlatformField(Game& game) {
+  eng::ObjectPool& pool = eng::ObjectPool::In(*game.scene);
+  eng::Transform* root = game.world.map->GameMapTransform;
+  eng::Transform& hero = *game.world.hero->PlayerTransform;
+  const eng::Vec3 feet = hero.Position();
+  const float tile = kOtherTileSize;
+  for (int r = 0; r < 14; ++r)
+    for (int c = -6; c < 6; ++c)
+      pool.Spawn("StandDestroyBlock", root, {feet.x + (c + 0.5f) * tile, feet.y + (r + 0.5f) * tile, 0}, false);
+  hero.SetPosition({feet.x, feet.y + 14 * tile + 0.05f, 0});
+  const char* kinds[] = {"PlatformHorizontal", "PlatformHVertical", "PlatformHorizontalBig", "PlatformZigzag"};
+  for (int i = 0; i < 48; ++i) {
+    const eng::Vec3 at{feet.x + 5.f + static_cast<float>(i % 8) * 1.2f, feet.y + 0.5f + static_cast<float>(i / 8), 0};
+    eng::GameObject& go = pool.Spawn(kinds[i % 4], root, at, false);
+    if (auto* zigzag = go.GetComponent<platform_zigzag>())
+      zigzag->Init(at.x, at.y, 0);
+    else if (i % 4 == 2)
+      go.GetComponent<platform_base>()->InitBig(at);
+    else
+      go.GetComponent<platform_base>()->Init(at);
+  }
+  for (int i = 0; i < 24; ++i)
+    pool.Spawn("Motor", root, {feet.x - 6.f + static_cast<float>(i) * 0.6f, feet.y + 6.5f, 0}, false);
+}
+
+// Hazards and guns in one view: four fire chains, three lift shafts, two leaping fires and three
+// guns firing at the hero, who stands at the left out of harm's way.
+std::string HazardsMap() {
+  const int w = 40, h = 12;
+  std::string map, item;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (r || c) {
+        map += ',';
+        item += ',';
+      }
+      map += r >= 10 ? "1" : "0";
+      const char* n = "0";
+      if (r == 9 && c == 2)
+        n = "45";
+      else if (r == 7 && (c == 6 || c == 14 || c == 22 || c == 30))
+        n = "58";  // fire chains
+      else if (r == 9 && (c == 10 || c == 20 || c == 36))
+        n = "32";  // lift shafts
+      else if (r == 9 && (c == 12 || c == 28))
+        n = "34";  // leaping fire
+      else if (r == 9 && (c == 17 || c == 25 || c == 33))
+        n = "33";  // guns
+      item += n;
+    }
+  const std::string objects =
+      "{\"id\":1,\"x\":0,\"y\":560,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(w * 56) +
+      ",\"y\":0},{\"x\":" + std::to_string(w * 56) + ",\"y\":112},{\"x\":0,\"y\":112}]}";
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
+// The special monsters along a long meadow the hero runs across: pipe plants in the ground,
+// bobbing flyers over it, a fish spawner every 8 columns (so fish always leap about him) and
+// the flyer that drops walkers over the view.
+std::string SpecialsMap(int w) {
+  const int h = 15;
+  std::string map, item, monster;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (r || c) {
+        map += ',';
+        item += ',';
+        monster += ',';
+      }
+      map += r >= 13 ? (r == 13 ? "1" : "2") : "0";
+      item += r == 12 && c == 3 ? "45" : "0";
+      const char* m = "0";
+      if (r == 1 && c == 1)
+        m = "14";
+      else if (r == 2 && c % 8 == 4)
+        m = "63";
+      else if (r == 8 && c % 24 == 12)
+        m = "55";
+      else if (r == 12 && c % 16 == 10)
+        m = "21";
+      monster += m;
+    }
+  const std::string objects =
+      "{\"id\":1,\"x\":0,\"y\":728,\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(w * 56) +
+      ",\"y\":0},{\"x\":" + std::to_string(w * 56) + ",\"y\":112},{\"x\":0,\"y\":112}]}";
+  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
+  return "{" + size + ",\"layers\":[{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
+         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
+         "{\"name\":\"Monster\",\"type\":\"tilelayer\",\"data\":[" + monster + "]}," +
+         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
+}
+
 std::string MapFile(const std::string& name) {
+  if (name == "specials") {
+    static const std::string path = [] {
+      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-specials.json";
+      std::ofstream(p) << SpecialsMap(200);
+      return p.string();
+    }();
+    return path;
+  }
+  if (name == "hazards") {
+    static const std::string path = [] {
+      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-hazards.json";
+      std::ofstream(p) << HazardsMap();
+      return p.string();
+    }();
+    return path;
+  }
+  if (name == "platforms") {
+    static const std::string path = [] {
+      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-platforms.json";
+      std::ofstream(p) << FlatMap(60);
+      return p.string();
+    }();
+    return path;
+  }
   if (name == "crowd") {
     static const std::string path = bench::WritePrivate("crowd.json", CrowdMap());
     return path;
@@ -175,33 +322,47 @@ BENCHMARK_CAPTURE(BM_LoadLevel, generated_500x80, std::string("generated_500x80"
 
 void BM_Frame(benchmark::State& state, const std::string& name) {
   Game game;
-  // In the crowd the hero stands, out of harm's way, and throws fire every 0.2 s.
+  // In the crowd the hero stands, out of harm's way, and throws fire every 0.2 s; among the
+  // hazards he stands, and the bullets fly through him.
   const bool crowd = name == "crowd";
+  const bool platforms = name == "platforms";  // he stands on the crumbling stack
+  const bool hazards = name == "hazards";
+  const bool runs = !crowd && !platforms && !hazards;
   auto play = [&] {
     game.Play(MapFile(name));
+    if (platforms) {
+      game.step->Run();  // on his feet first
+      PlacePlatformField(game);
+    }
     PlayerController& hero = *game.world.hero;
     // The walkers are awake: without protection he would die on the first one, and a frame of
     // the after-death sequence is not a frame of play.
     hero.SetProteced(true);
+    hero.SetImmortal(hazards);
     if (!crowd) return;
     hero.SetBig();
     hero.SetFire();
   };
   play();
-  game.input.SetKey(eng::Key::Right, !crowd);
+  game.input.SetKey(eng::Key::Right, runs);
   for (int i = 0; i < 240; ++i) game.step->Run();  // into steady play
   // With boxes to bump he hops every half second; one lap first, so every pool is warm.
   const bool hops = name == "boxes";
   auto frame = [&](long i) {
     game.input.BeginFrame();
-    game.input.SetKey(eng::Key::Right, !crowd);
+    game.input.SetKey(eng::Key::Right, runs);
     game.input.SetKey(eng::Key::Space, hops && i % 30 < 12);
     game.input.SetKey(eng::Key::LCtrl, crowd && i % 13 == 0);
     game.step->Run();
   };
-  if (hops || crowd) {
-    for (long i = 0; i < 600; ++i) frame(i);
-    play();
+  // The special monsters spawn fish and walkers as he goes, at random: laps first for them too,
+  // until their pools have met their crowds.
+  const int laps = name == "specials" ? 12 : 1;
+  if (hops || crowd || platforms || hazards || laps > 1) {
+    for (int lap = 0; lap < laps; ++lap) {
+      for (long i = 0; i < 600; ++i) frame(i);
+      play();
+    }
     for (long i = 0; i < 180; ++i) frame(i);  // the lane fills with fire balls
   }
   long frames = 0, excluded = 0;
@@ -233,11 +394,26 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
     state.counters["monsters_at_end"] = monsters;  // the boss counts too
     state.counters["fire_balls_at_end"] = balls;
   }
+  if (platforms) {
+    int blocks = 0;  // of the 168 in the stack: fewer show that it crumbles under him
+    for (const eng::Transform* child : game.world.map->GameMapTransform->Children())
+      blocks += child->gameObject().ActiveSelf() && child->gameObject().TemplateName() == "StandDestroyBlock";
+    state.counters["blocks_at_end"] = blocks;
+  }
+  if (hazards) {
+    int bullets = 0;
+    for (const eng::Transform* child : game.world.map->GameMapTransform->Children())
+      bullets += child->gameObject().ActiveSelf() && child->gameObject().TemplateName() == "GunBullet";
+    state.counters["gun_bullets_at_end"] = bullets;
+  }
 }
 BENCHMARK_CAPTURE(BM_Frame, level1_1, std::string("level1_1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, generated_500x80, std::string("generated_500x80"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, boxes, std::string("boxes"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, crowd, std::string("crowd"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, platforms, std::string("platforms"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, hazards, std::string("hazards"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, specials, std::string("specials"))->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame(benchmark::State& state) {
   Game game;

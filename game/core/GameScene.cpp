@@ -18,6 +18,7 @@
 #include "game/level/GameMap.h"
 #include "game/level/LevelExits.h"
 #include "game/level/LevelProgress.h"
+#include "game/level/OtherMapsLoader.h"
 #include "game/play/ActiveZone.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
@@ -26,7 +27,9 @@
 #include "game/prefabs/HeroPrefabs.h"
 #include "game/prefabs/ItemPrefabs.h"
 #include "game/prefabs/MonsterPrefabs.h"
+#include "game/prefabs/OtherMapPrefabs.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/prefabs/SpecialMonsterPrefabs.h"
 #include "game/services/Base.h"
 #include "game/ui/GamePage.h"
 #include "game/ui/PageManager.h"
@@ -117,10 +120,11 @@ PlayerController& BuildHero(eng::Scene& scene, eng::AssetStore* assets) {
   hero.GroundMask = Layers::Bit(Layers::Ground) | Layers::Bit(Layers::Box);
   hero.BoxMask = Layers::Bit(Layers::Box);
   hero.PipeMask = Layers::Bit(Layers::PipeSensor);
-  hero.MonsterMask = Layers::Bit(Layers::Monster) | Layers::Bit(Layers::Hazard);
+  // What he stomps and his fire balls stop at: monsters, bosses and gun bullets; not the hazards.
+  hero.MonsterMask = Layers::Bit(Layers::Monster) | Layers::Bit(Layers::GunShot);
   hero.DetectMask = Layers::Bit(Layers::Coin) | Layers::Bit(Layers::Monster) | Layers::Bit(Layers::Finish) |
                     Layers::Bit(Layers::Zone) | Layers::Bit(Layers::Item) | Layers::Bit(Layers::Hazard) |
-                    Layers::Bit(Layers::BossShot);
+                    Layers::Bit(Layers::BossShot) | Layers::Bit(Layers::GunShot);
   go.SetActive(true);  // creation: Instance and the small state; its start hides it again
   return hero;
 }
@@ -144,6 +148,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   RegisterHazardPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterHeroPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterBossPrefabs(eng::ObjectPool::In(scene).Registry());
+  RegisterOtherMapPrefabs(eng::ObjectPool::In(scene).Registry());
   // Layer rules belong to the scene: setting them per copy would filter the world again each time.
   KeepMonstersOffBodies(scene);
   GameWorld w;
@@ -158,6 +163,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   mapRoot.AddComponent<EffectSpawner>(mapRoot.transform());
   mapRoot.AddComponent<LevelProgress>(*w.map);
   w.classic = &mapRoot.AddComponent<ClassicLoader>(*w.map);
+  w.other = &mapRoot.AddComponent<OtherMapsLoader>(*w.map);
 
   w.bottomZone = &BuildBottomZone(scene);
   w.map->BottomZone = &w.bottomZone->transform();
@@ -165,6 +171,7 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   w.hero = &BuildHero(scene, assets);
   BuildTienProtect(scene, assets, *w.hero);
   BuildBossScene(scene, assets);
+  BuildMonster9Scene(scene, assets);
   Base& ads = BuildAdBridge(scene);
   if (settings.withPage) {
     const UiWorld ui = BuildUi(scene, assets, *w.hero, settings.startPage);

@@ -18,6 +18,7 @@ class ClassicLoader;
 class GameMap;
 class GamePage;
 class ManagerController;
+class OtherMapsLoader;
 class PageManager;
 class PlayerController;
 
@@ -26,6 +27,7 @@ struct GameWorld {
   ManagerController* manager = nullptr;
   GameMap* map = nullptr;
   ClassicLoader* classic = nullptr;  ///< the loader of the classic family of maps (on the map root)
+  OtherMapsLoader* other = nullptr;  ///< the loader of the other maps (on the map root)
   PlayerController* hero = nullptr;
   BackgroundController* background = nullptr;
   GamePage* page = nullptr;

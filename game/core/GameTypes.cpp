@@ -19,6 +19,9 @@ void Define() {
   eng::LayerMask::Define(Wake, "Active");
   eng::LayerMask::Define(HeroShot, "HeroShot");
   eng::LayerMask::Define(BossShot, "BossShot");
+  eng::LayerMask::Define(Sensor, "Sensor");
+  eng::LayerMask::Define(GunShot, "GunShot");
+  eng::LayerMask::Define(Carrier, "Carrier");
 }
 
 }  // namespace lumbro::Layers

@@ -46,6 +46,9 @@ inline constexpr int Limit = 18;     // markers that turn walking monsters; noth
 inline constexpr int Wake = 19;      // the activation zone; only what it wakes meets it
 inline constexpr int HeroShot = 20;  // the hero's fire balls
 inline constexpr int BossShot = 21;  // what bosses throw
+inline constexpr int Sensor = 22;    // what tells a sleeping thing the activation zone has come; meets only the zone
+inline constexpr int GunShot = 23;   // gun bullets: they meet only the activation zone; the hero finds them by queries
+inline constexpr int Carrier = 24;   // the areas on lift bars that carry the hero; they meet only his body
 /// Registers the names above with the engine (idempotent).
 void Define();
 constexpr uint32_t Bit(int layer) { return 1u << layer; }

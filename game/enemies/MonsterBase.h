@@ -46,14 +46,17 @@ class MonsterBase : public eng::Component {
   bool MovingLeft() const { return IsMoveLeft; }
   float ProbeRadius() const { return Radius; }
 
-  void Awake() final;
+  /// The creation-time setup: own transform and body, the probe radius. A kind with its own
+  /// creation step runs this inside it.
+  void Awake() override;
   /// The activation reset: every copy taken from the pool starts fresh from here.
   void OnEnable() override;
   void Start() override {}
   void Update() override {}
   void OnTriggerEnter2D(eng::Collider2D& other) override;
   void OnTriggerExit2D(eng::Collider2D& /*other*/) override {}
-  void OnDisable() final;
+  /// Deactivation cancels a pending removal; a kind with its own step runs this inside it.
+  void OnDisable() override;
 
  protected:
   bool IsActive = false;
@@ -63,7 +66,9 @@ class MonsterBase : public eng::Component {
 
   /// The 30 points and their text at the monster, shared by both deaths.
   void AwardScore();
-  void Recycle();
+  /// Leaves the level: back into the pool. A kind that is part of another object, or a scene
+  /// object of its own, leaves its own way.
+  virtual void Recycle();
 
  private:
   eng::Co FallOut();

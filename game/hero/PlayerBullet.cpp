@@ -33,7 +33,7 @@ uint32_t GroundMask() {
 }
 uint32_t MonsterMask() {
   const PlayerController* hero = PlayerController::Instance;
-  return hero ? hero->MonsterMask : Layers::Bit(Layers::Monster) | Layers::Bit(Layers::Hazard);
+  return hero ? hero->MonsterMask : Layers::Bit(Layers::Monster) | Layers::Bit(Layers::GunShot);
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "game/core/GameEvents.h"
 #include "game/enemies/BossBase.h"
 #include "game/enemies/GunBullet.h"
+#include "game/enemies/Monster8.h"
 #include "game/enemies/MonsterBase.h"
 #include "game/hero/TienProtect.h"
 #include "game/items/BasicItem.h"
@@ -22,6 +23,7 @@
 #include "game/level/EffectSpawner.h"
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
+#include "game/platforms/stand_destroy_block.h"
 #include "game/play/ManagerController.h"
 #include "game/services/Base.h"
 #include "game/ui/ContinuePage.h"
@@ -142,9 +144,15 @@ void PlayerController::Landing() {
 
 bool PlayerController::CheckGround() {
   eng::Physics2D::BoxCastAll(ProbeOrigin(), {_boundsize.x, 0.01f}, 0, kDown, 0.1f, GroundMask, m_hits);
-  for (const auto& hit : m_hits)
-    if (!hit.collider->IsTrigger()) return true;
-  return false;
+  bool ground = false;
+  for (const auto& hit : m_hits) {
+    if (hit.collider->IsTrigger()) continue;
+    ground = true;
+    // Every block under his feet that crumbles (he may stand on two) counts this frame.
+    if (hit.collider->gameObject().CompareTag(Tags::Destroy))
+      if (auto* block = hit.collider->gameObject().GetComponent<stand_destroy_block>()) block->Break();
+  }
+  return ground;
 }
 
 eng::Collider2D* PlayerController::CheckHeader() {
@@ -338,9 +346,8 @@ void PlayerController::CheckHitMonster() {
   for (const auto& hit : m_hits) {
     const eng::GameObject& other = hit.collider->gameObject();
     if (other.CompareTag(Tags::Monster)) {
-      // A walker the hero stands level with is not stomped. The one monster a grounded hero does
-      // stomp (the one he can stand on) is not in the game yet.
-      if (_isGrounded) continue;
+      // A walker the hero stands level with is not stomped; a fish leaping past his feet is.
+      if (_isGrounded && !other.GetComponent<Monster8>()) continue;
       auto* monster = Carried<MonsterBase>(other, "MonsterBase");
       if (!monster) continue;
       monster->KillMonsterMode1();

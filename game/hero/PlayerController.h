@@ -106,6 +106,8 @@ class PlayerController final : public eng::Component {
   void SmallJump(float v);
   void PlayerHitLoxo(eng::Collider2D& loxoCollider);
   void PlayerHitBar();
+  /// Boarding a to-and-fro or up-and-down platform stops his run.
+  void StopRunning() { _curSpeed = 0; }
   void ResetFacingDirect();
   void ButtonRightEnter() { _isMoveRight = true; }
   void ButtonRightExit() { _isMoveRight = false; }

@@ -15,6 +15,9 @@ class BasicItem : public eng::Component {
   using eng::Component::Component;
   /// Called once after the item is placed (empty here).
   virtual void InitBox() {}
+  /// A part of its template the item cannot work without and lacks (for the builder's warning,
+  /// which then leaves the cell empty); null when the item is whole.
+  virtual const char* MissingPart() const { return nullptr; }
 };
 
 /// A box the hero can bump from below. Every object on the box layers carries one.

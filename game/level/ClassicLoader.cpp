@@ -4,7 +4,6 @@
 #include "game/level/ClassicLoader.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "engine/assets/AssetStore.h"
@@ -13,7 +12,6 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
@@ -21,7 +19,6 @@
 #include "game/level/Pipe.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
-#include "game/ui/ContinuePage.h"
 #include "game/ui/GamePage.h"
 
 namespace lumbro {
@@ -78,12 +75,7 @@ void ClassicLoader::LoadMap1(int map, int level) {
 }
 
 void ClassicLoader::ResumeAfterContinue() {
-  if (!ContinuePage::Watched) return;
-  ContinuePage::Watched = false;
-  PlayerController* hero = PlayerController::Instance;
-  if (!hero || !ManagerController::Instance) return;
-  hero->PlayerTransform->SetPosition(ManagerController::Instance->CheckPoint);
-  hero->SmallProtect();
+  if (PlayerController* hero = TakeContinue()) hero->SmallProtect();
 }
 
 void ClassicLoader::LoadTrollMap() {
@@ -171,34 +163,10 @@ void ClassicLoader::BeginLoad() {
   m_map.LastLoadError.clear();
 }
 
-bool ClassicLoader::ReadMap(const std::string& fileName, std::string& text) {
-  const std::string& file = m_map.MapFileOverride;
-  m_currentFile = file.empty() ? fileName : file;
-  std::optional<std::string> found;
-  if (!file.empty())
-    found = eng::AssetStore::ReadFile(file);
-  else if (eng::AssetStore* assets = eng::AssetStore::Instance())
-    found = assets->LoadText(fileName);
-  if (!found) return Refuse("map " + m_currentFile + " not found");
-  text = std::move(*found);
-  return true;
-}
-
-bool ClassicLoader::ParseMap(const std::string& text, eng::tiled::Map& doc) {
-  eng::tiled::ParseError parseError;
-  if (!eng::tiled::Parse(text, m_currentFile, doc, parseError)) return Refuse(parseError.message);
-  return true;
-}
-
 bool ClassicLoader::ValidateMap(const eng::tiled::Map& doc) {
   std::string why;
   if (!Validate(doc, m_currentFile, why)) return Refuse(why);
   return true;
-}
-
-bool ClassicLoader::Refuse(const std::string& why) {
-  m_map.LastLoadError = "Err: " + why;
-  return false;
 }
 
 bool ClassicLoader::FailLoad() {
@@ -249,8 +217,7 @@ void ClassicLoader::BuildLayers(const eng::tiled::Map& doc) {
     else if (layer.name == "Chui ong")
       CreatePipe(layer);
   }
-  // Room in the render index for what moves about the level (a margin for pickups leaving it).
-  eng::RenderSystem::In(scene()).ReserveHeadroom(16, -30.f, static_cast<float>(m_map.Width) * m_map._size + 30.f);
+  ReserveMovingRoom();
 }
 
 void ClassicLoader::StandHeroOnStart() {

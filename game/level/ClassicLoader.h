@@ -58,8 +58,6 @@ class ClassicLoader final : public LevelLoader {
   // ---- the steps of Load ----
   /// Tile size, the top bar's level label, the level timer, the last level cleared.
   void BeginLoad();
-  bool ReadMap(const std::string& fileName, std::string& text);
-  bool ParseMap(const std::string& text, eng::tiled::Map& doc);
   bool ValidateMap(const eng::tiled::Map& doc);
   void BuildLayers(const eng::tiled::Map& doc);
   /// The hero at his start; the camera at the height of the ground below it.
@@ -67,8 +65,6 @@ class ClassicLoader final : public LevelLoader {
   void PlaceHeroAndCamera();
   /// A load that failed: the message logged, the hero placed where he is, the end panel shown.
   bool FailLoad();
-  /// Keeps "Err: <why>" as the load's error; false.
-  bool Refuse(const std::string& why);
 
   /// Sheet "Maps/map<sheet>" and its three box pictures.
   void SelectSheet(int sheet);

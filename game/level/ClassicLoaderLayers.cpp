@@ -11,6 +11,11 @@
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/BossScripts.h"
+#include "game/enemies/Monster4.h"
+#include "game/enemies/Monster4Detect.h"
+#include "game/enemies/Monster6.h"
+#include "game/enemies/Monster9.h"
+#include "game/enemies/SpawnFish.h"
 #include "game/items/BasicItem.h"
 #include "game/level/ClassicLoader.h"
 #include "game/level/Finish.h"
@@ -20,6 +25,31 @@
 #include "game/level/TemplateNames.h"
 
 namespace lumbro {
+
+namespace {
+/// What a copy of a special kind's template lacks to work (a designer's template set may be
+/// incomplete); empty when it is whole.
+std::string MissingPart(const MonsterCell& cell, const eng::GameObject& copy, const eng::ObjectPool& pool) {
+  switch (cell.build) {
+    case MonsterBuild::Plant: {
+      const auto* plant = copy.GetComponent<Monster4>();
+      if (!plant || !plant->AttackTransform || !plant->AttackTransform->gameObject().GetComponent<Monster4Detect>())
+        return "is a pipe plant whose template has no plant with its hit zone";
+      return {};
+    }
+    case MonsterBuild::Bobber:
+      return copy.GetComponent<Monster6>() ? "" : "is a bobbing flyer whose template has no flyer part";
+    case MonsterBuild::Spawner: {
+      const auto* spawner = copy.GetComponent<SpawnFish>();
+      if (!spawner) return "is a fish spawner whose template has no spawner part";
+      if (!pool.Registry().Find(spawner->Fish))
+        return "is a fish spawner, and there is no fish template \"" + spawner->Fish + "\"";
+      return {};
+    }
+    default: return {};
+  }
+}
+}  // namespace
 
 void ClassicLoader::CreateMap(const std::vector<int32_t>& map, bool isBg) {
   eng::ObjectPool& pool = Pool();
@@ -31,8 +61,10 @@ void ClassicLoader::CreateMap(const std::vector<int32_t>& map, bool isBg) {
     eng::Vec3 p = CellPosition(i);
     p.z = isBg ? 1.f : 0.f;  // the background layer behind
     eng::GameObject& tile = pool.Spawn(Templates::TilePrefab, m_map.GameMapTransform, p, false);
-    if (auto* sr = tile.GetComponent<eng::SpriteRenderer>())
+    if (auto* sr = tile.GetComponent<eng::SpriteRenderer>()) {
       sr->SetSprite(&m_map.ImgTiles->sprites[static_cast<size_t>(g - 1)]);
+      sr->sortingOrder = 0;  // a copy from an other map keeps that map's layer order
+    }
   }
 }
 
@@ -59,6 +91,7 @@ eng::GameObject* ClassicLoader::PlaceBlock(const char* layer, size_t index, int 
   }
   eng::GameObject* block = SpawnUnderRoot(Templates::BlockPrefabs, p);
   if (!block) return nullptr;
+  FitBoxToTile(*block);
   if (auto* sr = block->GetComponent<eng::SpriteRenderer>())
     sr->SetSprite(&m_map.ImgTiles->sprites[static_cast<size_t>(n - 1)]);
   // The brick of tile 5 is named "5": that makes it breakable by the big hero.
@@ -89,22 +122,36 @@ void ClassicLoader::PlaceItem(const ItemCell& cell, size_t index, eng::Vec3 p) {
     case ItemBuild::HeroStart: m_map._playerInitPosition = {p.x, p.y}; return;
     case ItemBuild::FinishPole:
     case ItemBuild::Key: PlaceSceneExit(cell, index, at); return;
-    case ItemBuild::Template: break;
+    case ItemBuild::Template:
+    case ItemBuild::World: break;
   }
   eng::ObjectPool& pool = Pool();
   if (!pool.Registry().Find(cell.templateName)) {
     SkipCell("Item", index, cell.number, "has no template in this game yet");
     return;
   }
+  if (cell.build == ItemBuild::World) {
+    // The map root sits at the origin: the cell's place under it is its place in the world.
+    pool.Spawn(cell.templateName, m_map.WorldObjects, m_map.GameMapTransform->TransformPoint(at), true);
+    return;
+  }
   // Taken without a parent, boxed, and only then put under the map root (keeping its place).
   eng::GameObject& go = pool.Spawn(cell.templateName, nullptr, at, true);
+  if (IsTileBox(cell.templateName)) FitBoxToTile(go);
   if (auto* sr = go.GetComponent<eng::SpriteRenderer>()) {
     if (cell.look == BoxLook::Question)
       sr->SetSprite(m_map.ImgWhatBox);
     else if (cell.look == BoxLook::Brick)
       sr->SetSprite(m_map.ImgBoxNormal);
   }
-  if (auto* item = go.GetComponent<BasicItem>()) item->InitBox();
+  auto* item = go.GetComponent<BasicItem>();
+  // A designer's template that lacks a part its kind needs (a gun without a muzzle) builds nothing.
+  if (const char* missing = item ? item->MissingPart() : nullptr) {
+    SkipCell("Item", index, cell.number, (std::string("is ") + missing).c_str());
+    pool.Recycle(go);
+    return;
+  }
+  if (item) item->InitBox();
   go.transform().SetParent(m_map.GameMapTransform, true);
 }
 
@@ -128,6 +175,7 @@ void ClassicLoader::CreateMonsters(const std::vector<int32_t>& monsterData) {
   // The boss of the last level must not follow the hero into this one; hiding it also stops its
   // attacks.
   if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
+  Monster9::Active = false;
   const size_t count = CellCount();
   for (size_t i = 0; i < count && i < monsterData.size(); ++i) {
     const int n = monsterData[i];
@@ -138,22 +186,45 @@ void ClassicLoader::CreateMonsters(const std::vector<int32_t>& monsterData) {
     else
       PlaceBlock("Monster", i, n, p);
   }
+  // Once, however many cells ask for it.
+  if (Monster9::Active && Monster9::Instance) Monster9::Instance->ActiveMonster();
 }
 
 void ClassicLoader::PlaceMonster(const MonsterCell& cell, size_t index, eng::Vec3 p) {
   switch (cell.build) {
-    case MonsterBuild::Walker: {
+    case MonsterBuild::Walker:
+    case MonsterBuild::Plant:
+    case MonsterBuild::Bobber:
+    case MonsterBuild::Spawner: {
       eng::ObjectPool& pool = Pool();
       if (!pool.Registry().Find(cell.templateName)) {
         SkipCell("Monster", index, cell.number, "has no template in this game yet");
         return;
       }
+      const size_t column = index % static_cast<size_t>(m_map.Width);
+      if (cell.build == MonsterBuild::Spawner && (column == 0 || column + 1 == static_cast<size_t>(m_map.Width))) {
+        SkipCell("Monster", index, cell.number, "is a fish spawner on the map's left or right edge; put it inside");
+        return;
+      }
       // The pool's activation reset sets the scale, so the builder's own scale comes after it.
       eng::GameObject& monster = pool.Spawn(cell.templateName, m_map.GameMapTransform, p, false);
+      if (const std::string missing = MissingPart(cell, monster, pool); !missing.empty()) {
+        pool.Recycle(monster);
+        SkipCell("Monster", index, cell.number, missing.c_str());
+        return;
+      }
       if (cell.scale > 0) monster.transform().SetLocalScale({cell.scale, cell.scale, cell.scale});
       monster.SetName(std::string(cell.objectName));
+      // Its turning points are a unit above and below where it was put.
+      if (cell.build == MonsterBuild::Bobber) monster.GetComponent<Monster6>()->SetPosition();
       return;
     }
+    case MonsterBuild::Dropper:
+      if (!Monster9::Instance)
+        SkipCell("Monster", index, cell.number, "asks for the flyer that drops walkers, and this scene has none");
+      else
+        Monster9::Active = true;
+      return;
     case MonsterBuild::Boss: {
       // Not pooled: the scene's one scripted boss is switched on and moved there.
       BossScripts* boss = BossScripts::Instance;
@@ -165,7 +236,6 @@ void ClassicLoader::PlaceMonster(const MonsterCell& cell, size_t index, eng::Vec
       boss->TransformMonster->SetPosition(m_map.GameMapTransform->TransformPoint(p));
       return;
     }
-    case MonsterBuild::NotYet: SkipCell("Monster", index, cell.number, "has no template in this game yet"); return;
   }
 }
 

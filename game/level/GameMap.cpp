@@ -1,19 +1,17 @@
 #include "game/level/GameMap.h"
 
-#include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/pool/ObjectPool.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/BossScripts.h"
+#include "game/enemies/Monster9.h"
 #include "game/hero/PlayerController.h"
 #include "game/hero/TienProtect.h"
 #include "game/level/ClassicLoader.h"
 #include "game/level/LevelProgress.h"
-#include "game/play/ManagerController.h"
-#include "game/ui/GamePage.h"
+#include "game/level/OtherMapsLoader.h"
 
 namespace lumbro {
 
@@ -22,6 +20,7 @@ GameMap* GameMap::Instance = nullptr;
 void GameMap::Awake() {
   Instance = this;
   GameMapTransform = &transform();
+  WorldObjects = &scene().CreateObject("WorldObjects").transform();
   LevelLoader::CreatePools(eng::ObjectPool::In(scene()));
 }
 
@@ -57,17 +56,13 @@ void GameMap::NextLevel() {
 
 void GameMap::LoadOtherMap(int level) {
   Mode = kModeOther;
-  Level = level;
-  LastLoadError = "Err: other map " + std::to_string(level) + ": the other-maps mode is not in this build yet";
-  eng::Log::Error(LastLoadError);
-  if (ManagerController::Instance && ManagerController::Instance->GamePageRef)
-    ManagerController::Instance->GamePageRef->ShowLoadError(LastLoadError);
+  if (OtherMapsLoader::Instance) OtherMapsLoader::Instance->LoadOtherMap(level);
 }
 
 void GameMap::ResetMap() { LevelLoader::ResetMap(*this); }
 
 void GameMap::RemoveBoss() {
-  // The flyer arrives with the special monsters; the boss and the guardian leave now.
+  if (Monster9::Instance) Monster9::Instance->DeactiveMonster();
   if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
   if (TienProtect::Instance) TienProtect::Instance->gameObject().SetActive(false);
 }

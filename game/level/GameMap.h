@@ -1,7 +1,7 @@
 #pragma once
 // The level: its mode, world and level, the map root that holds every level object, and what
 // the current map's loader built (size, sheet, pipes, the hero's start). Play() starts the
-// current level through the loader of its family (ClassicLoader); LevelProgress steps to the
+// current level through the loader of its family (ClassicLoader, OtherMapsLoader); LevelProgress steps to the
 // next level; EffectSpawner places what a level spawns while it is played.
 #include <string>
 #include <vector>
@@ -22,6 +22,9 @@ class GameMap final : public eng::Component {
   uint32_t MonsterGroundMask = 0;
   uint32_t GroundMask = 0;
   eng::Transform* GameMapTransform = nullptr;  ///< the map root (this component's node)
+  /// Where what a map places outside the map root waits (the gun bullets of its "Item" layer):
+  /// a root of its own at the world origin, cleared with the level like the map root.
+  eng::Transform* WorldObjects = nullptr;
   int Width = 0, Height = 0;
 
   const eng::Sprite* ImgBoxActived = nullptr;   ///< used box (sheet sprite 5)
@@ -39,13 +42,14 @@ class GameMap final : public eng::Component {
   int Mode = 0;
   bool IsHoanTat = false;
   /// Where the hero comes out of the current other map's pipes: an enter pipe leads to the fall
-  /// pipe, an exit pipe to the spawn pipe (set by that map's builder).
+  /// pipe, an exit pipe to the spawn pipe (set by that map's builder, as is its exit pipe's node).
   eng::Transform* FallTransform = nullptr;
+  eng::Transform* ExitTransform = nullptr;
   eng::Transform* SpawnTransform = nullptr;
 
   /// The fall-out zone, stretched under each loaded level.
   eng::Transform* BottomZone = nullptr;
-  /// A designer's map file played instead of the asset of the next classic-family load.
+  /// A designer's map file played instead of the asset of the next load.
   std::string MapFileOverride;
   /// The last load failed (missing or broken map); its one-line reason.
   std::string LastLoadError;
@@ -55,7 +59,7 @@ class GameMap final : public eng::Component {
   void Play();
   /// After a completed level: the next one, or the end of the series (LevelProgress).
   void NextLevel();
-  /// Plays other map `level` (its loader comes with that mode).
+  /// Plays other map `level` (OtherMapsLoader).
   void LoadOtherMap(int level);
   /// Clears the level back into the pools (LevelLoader::ResetMap).
   void ResetMap();

@@ -1,18 +1,26 @@
 #include "game/level/LevelLoader.h"
 
+#include <optional>
+#include <utility>
+
+#include "engine/assets/AssetStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/BossScripts.h"
+#include "game/enemies/Monster9.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/Finish.h"
 #include "game/level/GameKey.h"
 #include "game/level/GameMap.h"
+#include "game/level/TemplateNames.h"
 #include "game/play/ManagerController.h"
+#include "game/ui/ContinuePage.h"
 #include "game/ui/GamePage.h"
 
 namespace lumbro {
@@ -32,10 +40,14 @@ void LevelLoader::ResetMap(GameMap& map) {
   if (GameKey::Instance) GameKey::Instance->gameObject().SetActive(false);
   // So is the castle's boss: a map without a monster layer must not keep the last one hopping.
   if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
+  // And the flyer that drops walkers: a map that wants it asks again.
+  if (Monster9::Instance) Monster9::Instance->DeactiveMonster();
   // A pipe walk or the slide down the pole must not go on moving the hero in the next level.
   if (PlayerController::Instance) PlayerController::Instance->StopScriptedWalks();
   // Last child first: recycling from the back keeps clearing linear in the object count.
   eng::ObjectPool::In(map.scene()).RecycleChildren(*map.GameMapTransform);
+  // The placed gun bullets that no view reached would otherwise wait there for ever.
+  if (map.WorldObjects) eng::ObjectPool::In(map.scene()).RecycleChildren(*map.WorldObjects);
 }
 
 eng::ObjectPool& LevelLoader::Pool() { return eng::ObjectPool::In(scene()); }
@@ -67,6 +79,30 @@ eng::Vec3 LevelLoader::BoxCentre(const eng::tiled::Object& o) const {
 
 eng::Vec2 LevelLoader::BoxSize(const eng::tiled::Object& o) const {
   return {static_cast<float>(o.width / kPixelsPerUnitD), static_cast<float>(o.height / kPixelsPerUnitD)};
+}
+
+bool LevelLoader::ReadMap(const std::string& assetName, std::string& text) {
+  const std::string& file = m_map.MapFileOverride;
+  m_currentFile = file.empty() ? assetName : file;
+  std::optional<std::string> found;
+  if (!file.empty())
+    found = eng::AssetStore::ReadFile(file);
+  else if (eng::AssetStore* assets = eng::AssetStore::Instance())
+    found = assets->LoadText(assetName);
+  if (!found) return Refuse("map " + m_currentFile + " not found");
+  text = std::move(*found);
+  return true;
+}
+
+bool LevelLoader::ParseMap(const std::string& text, eng::tiled::Map& doc) {
+  eng::tiled::ParseError parseError;
+  if (!eng::tiled::Parse(text, m_currentFile, doc, parseError)) return Refuse(parseError.message);
+  return true;
+}
+
+bool LevelLoader::Refuse(const std::string& why) {
+  m_map.LastLoadError = "Err: " + why;
+  return false;
 }
 
 void LevelLoader::SetBounds(const eng::tiled::Map& doc) {
@@ -110,6 +146,30 @@ eng::Transform* LevelLoader::ShowHero() {
 void LevelLoader::PlaceCamera(eng::Vec3 position) {
   ManagerController* mc = ManagerController::Instance;
   if (mc && mc->GameCameraTransform) mc->GameCameraTransform->SetPosition(position);
+}
+
+void LevelLoader::ReserveMovingRoom() {
+  eng::RenderSystem::In(scene()).ReserveHeadroom(16, -30.f, static_cast<float>(m_map.Width) * m_map._size + 30.f);
+}
+
+PlayerController* LevelLoader::TakeContinue() {
+  if (!ContinuePage::Watched) return nullptr;
+  ContinuePage::Watched = false;
+  PlayerController* hero = PlayerController::Instance;
+  if (!hero || !ManagerController::Instance) return nullptr;
+  hero->PlayerTransform->SetPosition(ManagerController::Instance->CheckPoint);
+  return hero;
+}
+
+void LevelLoader::FitBoxToTile(eng::GameObject& box) const {
+  if (auto* collider = box.GetComponent<eng::BoxCollider2D>()) collider->SetSize({m_tileSize, m_tileSize});
+}
+
+bool LevelLoader::IsTileBox(std::string_view templateName) {
+  for (std::string_view box : {Templates::BlockPrefabs, Templates::CoinBox, Templates::MushroomBox, Templates::StarBox,
+                               Templates::CoinBoxHidden, Templates::MushroomHiddenBox})
+    if (templateName == box) return true;
+  return false;
 }
 
 void LevelLoader::ShowLoadError() {

@@ -25,6 +25,7 @@ struct Object;
 namespace lumbro {
 
 class GameMap;
+class PlayerController;
 
 class LevelLoader : public eng::Component {
  public:
@@ -55,11 +56,26 @@ class LevelLoader : public eng::Component {
   eng::Vec2 BoxSize(const eng::tiled::Object& object) const;
 
   // ---- the steps every family takes ----
+  /// The map document: the designer's file of GameMap::MapFileOverride if there is one, else the
+  /// asset `assetName`. Sets m_currentFile; false (Refuse) when there is none.
+  bool ReadMap(const std::string& assetName, std::string& text);
+  bool ParseMap(const std::string& text, eng::tiled::Map& doc);
+  /// Keeps "Err: <why>" as the load's error; false.
+  bool Refuse(const std::string& why);
   /// The map's size in tiles, the camera bounds of that size and the fall-out zone under it.
   void SetBounds(const eng::tiled::Map& doc);
   /// Shows the hero and frees him from any platform he stood on; nullptr in a scene without him.
   eng::Transform* ShowHero();
   void PlaceCamera(eng::Vec3 position);
+  /// Room in the render index for what moves about the level (a margin for pickups leaving it).
+  void ReserveMovingRoom();
+  /// After a granted continue (ContinuePage::Watched, cleared here): the hero is put at the
+  /// checkpoint and returned, for the family's protection; else nullptr.
+  PlayerController* TakeContinue();
+  /// The boxes the hero bumps are a tile wide in each family: their collider takes this
+  /// family's tile side (a pooled copy keeps what the last map gave it).
+  void FitBoxToTile(eng::GameObject& box) const;
+  static bool IsTileBox(std::string_view templateName);
   /// Shows the last load's error on the end panel, so a player is never left in an empty
   /// level with no way out.
   void ShowLoadError();

@@ -10,6 +10,7 @@ namespace lumbro {
 /// What an "Item" cell becomes.
 enum class ItemBuild : unsigned char {
   Template,    ///< a pooled copy of the row's template, boxed by InitBox() and put under the map root
+  World,       ///< a pooled copy of the row's template placed in the world, outside the map root
   Nothing,     ///< the empty marker: nothing at all
   HeroStart,   ///< the hero's start of the level; nothing placed
   FinishPole,  ///< the scene's one finish pole, shown and moved here
@@ -58,9 +59,9 @@ inline constexpr ItemCell kItemCells[] = {
     {43, ItemBuild::Template, Templates::BayChong},
     {ItemNumber::HeroStart, ItemBuild::HeroStart},
     {46, ItemBuild::Template, Templates::MushroomLiveHiddenBox},
-    // A gun bullet belongs outside the map root, leaving by its own logic; until the guns bring
-    // that logic, it stays under the root so the level reset collects it.
-    {ItemNumber::GunBullet, ItemBuild::Template, Templates::GunBullet2},
+    // A placed gun bullet lives outside the map root and leaves by its own logic (or with the
+    // level, if no view ever reached it).
+    {ItemNumber::GunBullet, ItemBuild::World, Templates::GunBullet2},
     {50, ItemBuild::Template, Templates::MushroomHiddenBox, BoxLook::Brick},
     {58, ItemBuild::Template, Templates::FireRotate},
     {ItemNumber::Key, ItemBuild::Key},
@@ -68,9 +69,12 @@ inline constexpr ItemCell kItemCells[] = {
 
 /// What a "Monster" cell becomes.
 enum class MonsterBuild : unsigned char {
-  Walker,  ///< a pooled copy of the row's template under the map root, named and scaled
-  Boss,    ///< the scene's one scripted boss, started and moved here
-  NotYet,  ///< a kind the game does not have yet: skipped with a warning
+  Walker,   ///< a pooled copy of the row's template under the map root, named and scaled
+  Boss,     ///< the scene's one scripted boss, started and moved here
+  Plant,    ///< a pipe plant: a Walker whose template must carry the plant and its hit zone
+  Bobber,   ///< a bobbing flyer: a Walker that then takes its turning points from its place
+  Spawner,  ///< a fish spawner: a Walker, not in the map's first or last column
+  Dropper,  ///< nothing placed: the map asks for the scene's flyer that drops walkers
 };
 
 struct MonsterCell {
@@ -82,15 +86,15 @@ struct MonsterCell {
 };
 
 inline constexpr MonsterCell kMonsterCells[] = {
-    {14, MonsterBuild::NotYet},                                     // switches the flyer that drops walkers on
+    {14, MonsterBuild::Dropper},
     {19, MonsterBuild::Walker, Templates::Monster1, "Mon1", 1.2f},  // drawn a little larger than its template
     {20, MonsterBuild::Walker, Templates::Monster7, "Mon7"},
-    {21, MonsterBuild::NotYet, Templates::Monster4, "Mon4"},
+    {21, MonsterBuild::Plant, Templates::Monster4, "Mon4"},
     {27, MonsterBuild::Walker, Templates::Monster2, "Mon2"},
     {28, MonsterBuild::Walker, Templates::Monster3, "Mon3"},
-    {55, MonsterBuild::NotYet, Templates::Monster6, "Mon6"},
+    {55, MonsterBuild::Bobber, Templates::Monster6, "Mon6"},
     {57, MonsterBuild::Boss},
-    {63, MonsterBuild::NotYet, Templates::SpawnFish, "SpawnFish"},
+    {63, MonsterBuild::Spawner, Templates::SpawnFish, "SpawnFish"},
 };
 
 /// The row of an "Item" number; nullptr for a plain block.

@@ -35,6 +35,7 @@ inline constexpr std::string_view FireUpDown = "FireUpDown";
 inline constexpr std::string_view FireRotate = "FireRotate";
 inline constexpr std::string_view BayChong = "BayChong";
 inline constexpr std::string_view Gun = "Gun";
+inline constexpr std::string_view GunBullet = "GunBullet";
 inline constexpr std::string_view GunBullet2 = "GunBullet2";
 inline constexpr std::string_view LimitMonster = "LimitMonster";
 
@@ -43,13 +44,27 @@ inline constexpr std::string_view Monster1 = "Monster1";
 inline constexpr std::string_view Monster2 = "Monster2";
 inline constexpr std::string_view Monster3 = "Monster3";
 inline constexpr std::string_view Monster4 = "Monster4";
+inline constexpr std::string_view Monster5 = "Monster5";
 inline constexpr std::string_view Monster6 = "Monster6";
 inline constexpr std::string_view Monster7 = "Monster7";
+inline constexpr std::string_view Monster8 = "Monster8";
 inline constexpr std::string_view SpawnFish = "SpawnFish";
+inline constexpr std::string_view Boss1 = "Boss1";
+inline constexpr std::string_view Boss2 = "Boss2";
 
 // Pipes and tutorial signs.
 inline constexpr std::string_view Pipe = "Pipe";
 inline constexpr std::string_view HuongDan = "HuongDan";
+inline constexpr std::string_view OtherMapPipe = "OtherMapPipe";
+
+// Platforms and the saw of the other maps.
+inline constexpr std::string_view PlatformHorizontal = "PlatformHorizontal";
+inline constexpr std::string_view PlatformHorizontalBig = "PlatformHorizontalBig";
+inline constexpr std::string_view PlatformHVertical = "PlatformHVertical";
+inline constexpr std::string_view PlatformZigzag = "PlatformZigzag";
+inline constexpr std::string_view PlatformGravity = "PlatformGravity";
+inline constexpr std::string_view Motor = "Motor";
+inline constexpr std::string_view StandDestroyBlock = "StandDestroyBlock";
 
 // Effects.
 inline constexpr std::string_view HitGroundEffect = "HitGroundEffect";

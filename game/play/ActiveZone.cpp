@@ -36,11 +36,13 @@ eng::GameObject& BuildTriggerZone(eng::Scene& scene, const char* name, std::stri
 }
 
 ActiveZone& BuildActiveZone(eng::Scene& scene, eng::Camera& camera) {
-  // The zone spans the whole view: it meets only what it wakes, so the tiles, coins and boxes
-  // under it cost no contacts.
+  // The zone spans the whole view: it meets only what it wakes, so the tiles, coins, boxes and
+  // hazards under it cost no contacts. Monsters meet it with their bodies; guns and leaping fire
+  // with a sensor (Layers::Sensor), bullets on their own layer.
   auto& world = eng::PhysicsWorld::Of(scene);
-  for (int layer : {Layers::Default, Layers::Ground, Layers::Box, Layers::Coin, Layers::Finish, Layers::Player,
-                    Layers::PipeSensor, Layers::Zone, Layers::Item, Layers::Limit, Layers::Wake})
+  for (int layer :
+       {Layers::Default, Layers::Ground, Layers::Box, Layers::Coin, Layers::Finish, Layers::Player, Layers::PipeSensor,
+        Layers::Zone, Layers::Item, Layers::Hazard, Layers::Limit, Layers::Wake, Layers::Carrier})
     world.SetLayerCollision(Layers::Wake, layer, false);
   eng::GameObject& go = BuildTriggerZone(scene, "Active", Tags::Active, Layers::Wake);
   auto& zone = go.AddComponent<ActiveZone>();

@@ -10,6 +10,7 @@
 #include "engine/render/SpriteAnimation.h"
 #include "game/core/GameTypes.h"
 #include "game/items/BasicItem.h"
+#include "game/prefabs/PlatformPrefabs.h"
 
 namespace lumbro {
 namespace {
@@ -83,6 +84,7 @@ void RegisterPrefabs(eng::TemplateRegistry& registry) {
       {"BlockPrefabs", BuildBlock},
   };
   RegisterMissing(registry, templates);
+  RegisterPlatformPrefabs(registry);
 }
 
 }  // namespace lumbro

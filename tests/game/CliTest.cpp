@@ -156,3 +156,24 @@ TEST(CommandLine, HeadlessScreenshot) {
 }
 
 }  // namespace
+
+// The special monsters' lines carry what a designer checks of them.
+TEST(CommandLine, DumpLevelLinesOfTheSpecialMonstersSayHowTheyMove) {
+  // One row of ground under a plant (21), a bobbing flyer (55), a fish spawner (63) and the
+  // number that asks for the dropping flyer (14).
+  const std::string map = WriteTemp(
+      "specials.json",
+      R"({"width":6,"height":3,"tilewidth":56,"tileheight":56,"layers":[)"
+      R"({"name":"Map","type":"tilelayer","width":6,"height":3,"data":[0,0,0,0,0,0, 0,0,0,0,0,0, 1,1,1,1,1,1]},)"
+      R"({"name":"Item","type":"tilelayer","width":6,"height":3,"data":[0,0,0,0,0,0, 45,0,0,0,0,0, 0,0,0,0,0,0]},)"
+      R"({"name":"Monster","type":"tilelayer","width":6,"height":3,"data":[14,55,0,63,0,0, 0,0,21,0,0,0, 0,0,0,0,0,0]},)"
+      R"({"name":"Collider","type":"objectgroup","objects":[{"id":1,"x":0,"y":112,)"
+      R"("polygon":[{"x":0,"y":0},{"x":336,"y":0},{"x":336,"y":56},{"x":0,"y":56}]}]}]})");
+  const Result level = RunLumbro("--dump-level --map " + map);
+  ASSERT_EQ(level.status, 0);
+  EXPECT_NE(level.out.find("\"riseEvery\":5,\"rise\":1}"), std::string::npos) << level.out;
+  EXPECT_NE(level.out.find("\"top\":1.0000,\"bottom\":-1.0000}"), std::string::npos);
+  EXPECT_NE(level.out.find("\"range\":5,\"every\":5}"), std::string::npos);
+  EXPECT_NE(level.out.find("{\"template\":\"Monster9\",\"name\":\"Monster9\",\"dropEvery\":3,\"patrol\":5}"),
+            std::string::npos);
+}

@@ -18,6 +18,7 @@
 #include "game/hero/PlayerBullet.h"
 #include "game/items/BasicItem.h"
 #include "game/items/Mushroom.h"
+#include "game/prefabs/HazardPrefabs.h"
 #include "game/ui/SoundController.h"
 #include "tests/game/GameFixture.h"
 
@@ -283,7 +284,7 @@ TEST_F(Fire, OtherTargetsOnlyPutTheBallOut) {
          auto* boss = &go.AddComponent<CountingBoss>();
          return [boss] { return boss->attacked; };
        }},
-      {"gun bullet", Layers::Hazard, Tags::GunBullet,
+      {"gun bullet", Layers::GunShot, Tags::GunBullet,
        [](eng::GameObject& go) -> std::function<int()> {
          auto* bullet = &go.AddComponent<CountingGunBullet>();
          return [bullet] { return bullet->killed; };
@@ -309,6 +310,35 @@ TEST_F(Fire, OtherTargetsOnlyPutTheBallOut) {
     EXPECT_TRUE(target.ActiveSelf());
     EXPECT_EQ(Score(), score);
     EXPECT_EQ(Live("PlayerBulletKillMonsterEffect"), 0);
+  }
+}
+
+// Hazards are not targets: a ball flies on through spikes, a fire chain and a trap area, and is
+// still flying well past them.
+TEST_F(Fire, FliesThroughHazards) {
+  struct Case {
+    const char* what;
+    const char* templateName;  // null: a trap area made from a plain box
+  } cases[] = {{"spikes", "BayChong"}, {"fire chain", "FireRotate"}, {"trap area", nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Start(kOpen);
+    const eng::Vec3 at{HeroX() + 2.f, HeroY() + kClassicTileSize * 0.5f, 0};
+    eng::GameObject* hazard = nullptr;
+    if (k.templateName) {
+      hazard = &eng::ObjectPool::In(scene()).Spawn(k.templateName, world.map->GameMapTransform, at);
+    } else {
+      hazard = &scene().CreateObject("area", world.map->GameMapTransform);
+      hazard->transform().SetPosition(at);
+      hazard->AddComponent<eng::BoxCollider2D>().SetSize({0.6f, 1.2f});
+      MakeTrapArea(*hazard);
+    }
+    Press(eng::Key::LCtrl);
+    PlayerBullet& ball = OnlyBall();
+    for (int i = 0; i < 60 && ball.IsActive && X(ball) < at.x + 1.5f; ++i) Frames(1);
+    EXPECT_TRUE(ball.IsActive);
+    EXPECT_GT(X(ball), at.x + 1.5f);
+    EXPECT_TRUE(hazard->ActiveSelf());
   }
 }
 

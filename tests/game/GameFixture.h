@@ -111,7 +111,7 @@ class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     m_dir = TempDir("game");
-    m_assets = std::make_unique<eng::AssetStore>(LUMBRO_ASSET_DIR);
+    m_assets = std::make_unique<eng::AssetStore>(AssetRoot());
     eng::AssetStore::SetInstance(m_assets.get());
     m_prefs = std::make_unique<eng::Preferences>(m_dir.string());
     eng::Preferences::SetInstance(m_prefs.get());
@@ -123,10 +123,16 @@ class GameFixture : public ::testing::Test {
     m_step.reset();
     m_scene.reset();
     m_scene = std::make_unique<eng::Scene>();
+    PrepareScene(*m_scene);
     world = BuildGameScene(*m_scene, m_assets.get(), SceneSettings());
     m_scene->FlushStarts();
     m_step = std::make_unique<FrameStep>(*m_scene, world, m_input, 1280, 720);
   }
+  /// The asset folder of the suite: the game's own unless a suite brings its own art.
+  virtual std::string AssetRoot() const { return LUMBRO_ASSET_DIR; }
+  /// Runs on the new, empty scene before the game is built in it (a suite may give it a pool
+  /// over templates of its own, say).
+  virtual void PrepareScene(eng::Scene& /*scene*/) {}
   /// The scene a test suite plays in; the default opens on the game page, ready for a level.
   virtual GameSceneSettings SceneSettings() const { return {}; }
   void TearDown() override {
@@ -173,6 +179,7 @@ class GameFixture : public ::testing::Test {
   float HeroY() { return Hero().PlayerTransform->Position().y; }
   eng::Scene& scene() { return *m_scene; }
   eng::Preferences& prefs() { return *m_prefs; }
+  const std::filesystem::path& dir() const { return m_dir; }
 
   GameWorld world;
 

@@ -139,7 +139,7 @@ TEST_F(HeroPower, ContactTableTakesTheFirstMatchingRule) {
       {"fire bar", Layers::Hazard, Tags::FireRotate, none, 0, 0, true, false, nullptr},
       {"fire bar against the star", Layers::Hazard, Tags::FireRotate,
        [](eng::GameObject&, PlayerController& hero) { hero.SetImmortal(true); }, 0, 0, false, true, nullptr},
-      {"gun bullet, protected", Layers::Hazard, Tags::GunBullet,
+      {"gun bullet, protected", Layers::GunShot, Tags::GunBullet,
        [](eng::GameObject&, PlayerController& hero) { hero.SetProteced(true); }, 0, 0, false, false, nullptr},
       // The pole takes him over (he stops playing) and pays for the height he caught it at.
       {"finish layer before the Bottom tag", Layers::Finish, Tags::Bottom, none, 0, 100, false, false,
@@ -288,7 +288,7 @@ TEST_F(HeroPower, StompOnGunBulletAndBossBouncesHigher) {
   Start();
   Hero().PlayerRigid->SetVelocity({0, -1});
   Hero().PlayerTransform->SetPosition({HeroX(), HeroY() + 2.f, 0});
-  auto& bullet = Touching(Layers::Hazard, Tags::GunBullet, {0, -0.2f}).AddComponent<CountingBullet>();
+  auto& bullet = Touching(Layers::GunShot, Tags::GunBullet, {0, -0.2f}).AddComponent<CountingBullet>();
   for (int i = 0; i < 60 && bullet.killed == 0; ++i) Frames(1);
   EXPECT_EQ(bullet.killed, 1);
   EXPECT_FLOAT_EQ(Vy(), 8.f);

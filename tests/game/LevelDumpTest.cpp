@@ -49,5 +49,17 @@ TEST_F(LevelDump, ShippedLevelAndBonusRoomBuildTheRecordedObjects) {
   }
 }
 
+// The lines of the hazards and guns carry what a designer checks; the gun bullets a map places
+// outside the map root are listed too.
+TEST_F(LevelDump, HazardLinesCarryTheirNumbers) {
+  PlayMap(AsciiMapWithLayers({std::string(20, '.'), "S..F..L..G..U..D....", std::string(20, '#')},
+                             {{'F', 58}, {'L', 32}, {'G', 33}, {'U', 34}, {'D', 48}}, {}));
+  std::string lines;
+  AppendLevelLines(lines, world);
+  for (const char* field : {"\"template\":\"FireRotate\"", "\"speed\":90.0000}", "\"bars\":3,\"speed\":1.5000}",
+                            "\"interval\":5.0000}", "\"height\":3.3451}", "\"template\":\"GunBullet2\""})
+    EXPECT_NE(lines.find(field), std::string::npos) << field << " in\n" << lines;
+}
+
 }  // namespace
 }  // namespace lumbro::test

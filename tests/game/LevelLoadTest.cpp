@@ -250,14 +250,14 @@ TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
 
 TEST_F(LevelLoad, ObjectCellsThatCannotBeBuiltAreSkippedWithAWarning) {
   eng::LogCapture log;
-  // 999 is beyond the sheet; 21 is the plant, whose template is not in the game yet.
+  // 999 is beyond the sheet; 63 is a fish spawner on the map's right edge.
   PlayMap(Doc(R"({"name":"Map","data":[1,1,1,1, 0,0,0,0, 0,0,0,0]},)"
               R"({"name":"Item","data":[0,0,0,0, 999,5,0,0, 0,0,0,45]},)"
-              R"({"name":"Monster","data":[0,0,0,0, 0,0,0,0, 0,0,21,0]})"));
+              R"({"name":"Monster","data":[0,0,0,0, 0,0,0,0, 0,0,0,63]})"));
   EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
   EXPECT_EQ(log.Count(eng::LogLevel::Warning), 2);
   EXPECT_TRUE(log.Contains("fixture.json: layer 'Item', index 4: number 999"));
-  EXPECT_TRUE(log.Contains("fixture.json: layer 'Monster', index 10: number 21"));
+  EXPECT_TRUE(log.Contains("fixture.json: layer 'Monster', index 11: number 63"));
   EXPECT_EQ(Children("BlockPrefabs").size(), 1u) << "the rest of the layer is built";
   EXPECT_EQ(Children("TilePrefab").size(), 4u);
 }

@@ -22,7 +22,7 @@ namespace lumbro::test {
 namespace {
 
 /// AsciiMap plus monsters and their turn markers:
-///   'a' plain walker (19), 'h' hopper (20), 'x' a kind the game lacks (21), 'b' shell walker (27),
+///   'a' plain walker (19), 'h' hopper (20), 'x' the pipe plant (21), 'b' shell walker (27),
 ///   'c' spiny walker (28), 'L' a monster limit (Item 41), 'H' a hidden box (Item 17, a trigger
 ///   until the hero finds it).
 std::string MonsterMap(std::vector<std::string> rows) {
@@ -57,7 +57,7 @@ class MonstersTest : public GameFixture {
   }
 };
 
-TEST_F(MonstersTest, BuilderPlacesTheKindsByNumberAndSkipsTheMissingOnes) {
+TEST_F(MonstersTest, BuilderPlacesTheKindsByNumber) {
   eng::LogCapture log;
   PlayMap(MonsterMap({
       "................",
@@ -74,10 +74,9 @@ TEST_F(MonstersTest, BuilderPlacesTheKindsByNumberAndSkipsTheMissingOnes) {
     EXPECT_TRUE(go.CompareTag(Tags::Monster)) << name;
     EXPECT_EQ(go.Layer(), Layers::Monster) << name;
   }
-  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1);
-  EXPECT_TRUE(log.Contains("layer 'Monster', index 31: number 21"));
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0);
   EXPECT_EQ(world.map->GameMapTransform->Find("21"), nullptr);  // no block in its place either
-  EXPECT_EQ(world.map->GameMapTransform->Find("Mon4"), nullptr);
+  EXPECT_NE(world.map->GameMapTransform->Find("Mon4"), nullptr);
 }
 
 TEST_F(MonstersTest, SleepUntilTheActivationZoneReachesThem) {

@@ -228,8 +228,8 @@ TEST_F(PipesAndHazards, HazardsKillASmallHero) {
     const char* name;
     bool fromAbove;
   };
-  for (const Case c : {Case{"BayChong", false}, Case{"BayChong", true}, Case{"FireRotate", false},
-                       Case{"FireUpDown", false}, Case{"GunBullet2", false}}) {
+  for (const Case c :
+       {Case{"BayChong", false}, Case{"BayChong", true}, Case{"FireRotate", false}, Case{"GunBullet2", false}}) {
     SCOPED_TRACE(std::string(c.name) + (c.fromAbove ? " from above" : ""));
     Hero().gameObject().SetActive(false);  // drops the after-death sequence of the last case
     Start(kFlat);
