@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/StateDump.h"
+#include "bench/BenchMaps.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -184,6 +185,29 @@ TEST_F(LevelLoad, ResetMapReturnsEverythingToThePools) {
   EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
   world.map->ResetMap();  // an empty root: nothing to do
   EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
+}
+
+// Stacked floors of short platforms with a walker on each: every walker is a new pooled copy,
+// and none of them may make the world filter its fixtures again (that once grew Box2D's list of
+// moved proxies with walkers x fixtures until it crashed).
+TEST_F(LevelLoad, DenseMapWithAWalkerOnEveryPlatformBuildsAndPlays) {
+  const std::string doc = bench::DenseWalkerMap(1000, 200);
+  eng::tiled::Map parsed;
+  eng::tiled::ParseError err;
+  ASSERT_TRUE(eng::tiled::Parse(doc, "dense", parsed, err)) << err.message;
+  long walkers = 0;
+  for (const auto& layer : parsed.layers)
+    if (layer.name == "Monster") walkers = std::count(layer.data.begin(), layer.data.end(), 19);
+  ASSERT_GT(walkers, 7000);
+  for (int build = 0; build < 2; ++build) {  // cold pools, then warm ones
+    PlayMap(doc);
+    ASSERT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+    EXPECT_EQ(static_cast<long>(Children("Monster1").size()), walkers);
+    EXPECT_GT(world.map->GameMapTransform->ChildCount(), 80000);
+    Frames(30);
+    EXPECT_TRUE(world.hero->gameObject().ActiveSelf());
+    world.map->ResetMap();
+  }
 }
 
 TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
