@@ -150,6 +150,8 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   RegisterHeroPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterBossPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterOtherMapPrefabs(eng::ObjectPool::In(scene).Registry());
+  // Layer rules belong to the scene: setting them per copy would filter the world again each time.
+  KeepMonstersOffBodies(scene);
   GameWorld w;
   w.camera = &BuildCamera(scene, settings);
   BuildSoundController(scene, assets);
