@@ -30,6 +30,17 @@ class PlayerController;
 
 class LevelLoader : public eng::Component {
  public:
+  // ---- what one level may build ----
+  // Far above any designed level (the shipped ones build at most a few thousand tiles, a few
+  // hundred objects and polygons of 4 points; the densest benchmark map 62,000 tiles and 22,600
+  // things), low enough that a small file cannot take seconds or gigabytes to build: a
+  // compressed layer of millions of cells is a few kilobytes, and every tile or object built
+  // costs half a kilobyte and more. Counted before anything is built.
+  static constexpr size_t kMaxTiles = 300000;              ///< drawn tiles, over all tile layers
+  static constexpr size_t kMaxObjects = 50000;             ///< cells of number layers and objects built
+  static constexpr size_t kMaxPolygonPoints = 4000;        ///< points of one ground polygon
+  static constexpr size_t kMaxLevelPolygonPoints = 40000;  ///< points of all of them
+
   /// A pool of two copies for every template of the folder "Prefabs" (pools grow on demand).
   static void CreatePools(eng::ObjectPool& pool);
   /// Clears the level: every object under the map root goes back to its pool; the scene's own
@@ -81,15 +92,6 @@ class LevelLoader : public eng::Component {
   /// level with no way out.
   void ShowLoadError();
 
-  // ---- what one level may build ----
-  // Far above any designed level (the shipped ones build at most a few thousand tiles, a few
-  // hundred objects and polygons of 4 points), low enough that a small file cannot take seconds
-  // or gigabytes to build: a compressed layer of millions of cells is a few kilobytes, and every
-  // tile or object built costs half a kilobyte and more. Counted before anything is built.
-  static constexpr size_t kMaxTiles = 300000;              ///< drawn tiles, over all tile layers
-  static constexpr size_t kMaxObjects = 20000;             ///< cells of number layers and objects built
-  static constexpr size_t kMaxPolygonPoints = 4000;        ///< points of one ground polygon
-  static constexpr size_t kMaxLevelPolygonPoints = 40000;  ///< points of all of them
   struct BuildCount {
     size_t tiles = 0, objects = 0, polygonPoints = 0;
   };

@@ -200,7 +200,7 @@ TEST(HostileMaps, AreRefusedOrBuiltWithinLimits) {
        3, "fixture.json: layer 'bg' holds 4000000 tiles; a level draws at most 300000", 0, ""},
       {"a million coins in one zlib layer", false,
        [] { return Doc(1000, 1000, 56, {FullLayer("Item", 1000, 1000, 26)}); }, 3,
-       "fixture.json: layer 'Item' holds 1000000 things to build; a level builds at most 20000", 0, ""},
+       "fixture.json: layer 'Item' holds 1000000 things to build; a level builds at most 50000", 0, ""},
       {"a million numbers out of range", false, [] { return Doc(1000, 1000, 56, {FullLayer("Item", 1000, 1000, 99)}); },
        3, "fixture.json: layer 'Item' holds 1000000 things to build", 0, ""},
       {"15000 numbers out of range, within the limits", false, [] { return ClassicLevel(1000, 99); }, 0, "", 4,

@@ -479,7 +479,7 @@ TEST_F(OtherMaps, PipesLeadToTheirSpotsInTheSameMap) {
 TEST_F(OtherMaps, MapsThatCannotBePlayedSayWhyAndShowTheLevelNotAvailablePanel) {
   std::vector<int> beyond = GroundTiles();
   beyond[3] = 41;
-  std::vector<MapObject> many(20001, MapObject{100, 100});
+  std::vector<MapObject> many(LevelLoader::kMaxObjects + 1, MapObject{100, 100});
   struct Case {
     const char* what;
     std::string json;  // empty: no map file at all
@@ -497,7 +497,8 @@ TEST_F(OtherMaps, MapsThatCannotBePlayedSayWhyAndShowTheLevelNotAvailablePanel) 
       {"a tile beyond the sheet",
        OtherMapJson({TilesLayer("a", beyond), TilesLayer("b", EmptyTiles()), TilesLayer("c", EmptyTiles())}),
        "tile 41 is beyond the tile sheet"},
-      {"too many objects", OtherMapJson(With(BasicLayers(), ObjectsLayer("coins", many))), "at most 20000"},
+      {"too many objects", OtherMapJson(With(BasicLayers(), ObjectsLayer("coins", many))),
+       "things to build; a level builds at most"},
       {"broken JSON", "{\"width\":60,", "fixture.json"},
   };
   for (const Case& c : cases) {
