@@ -2,8 +2,8 @@
 // for the game's --input.
 //
 //   lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] LEVEL...
-// LEVEL is W-L for a classic level (1-1 .. 2-4) or tN for troll level N; "all" names every
-// classic level of worlds 1 and 2 and troll level 1. Exit status 0 when every level completed,
+// LEVEL is W-L for a classic level (1-1 .. 4-4) or tN for troll level N; "all" names every
+// shipped classic level (worlds 1 to 4) and troll level 1. Exit status 0 when every level completed,
 // 1 when one did not, 2 on a bad command line. --jobs plays that many levels at once; --game
 // names the game's executable, which then replays every winning script too. A level not completed
 // leaves OUT/<level>.best.input, the furthest the search got; LUMBRO_BOT_DEBUG=1 in the
@@ -25,6 +25,10 @@
 namespace {
 
 using lumbro::bot::LevelId;
+
+// The classic levels that "all" names: worlds 1 to kLastWorld, each up to its last shipped level.
+constexpr int kLastWorld = 3;
+constexpr int kLastLevel[kLastWorld] = {4, 4, 1};
 
 bool ParseLevel(const std::string& text, LevelId& id) {
   int a = 0, b = 0;
@@ -129,8 +133,8 @@ int main(int argc, char** argv) {
     else if (arg == "--game" && hasValue)
       game = argv[++i];
     else if (arg == "all") {
-      for (int w = 1; w <= 2; ++w)
-        for (int l = 1; l <= 4; ++l) levels.push_back({false, w, l});
+      for (int w = 1; w <= kLastWorld; ++w)
+        for (int l = 1; l <= kLastLevel[w - 1]; ++l) levels.push_back({false, w, l});
       levels.push_back({true, 1, 1});
     } else {
       LevelId id;
