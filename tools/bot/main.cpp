@@ -27,8 +27,8 @@ namespace {
 using lumbro::bot::LevelId;
 
 // The classic levels that "all" names: worlds 1 to kLastWorld, each up to its last shipped level.
-constexpr int kLastWorld = 3;
-constexpr int kLastLevel[kLastWorld] = {4, 4, 4};
+constexpr int kLastWorld = 4;
+constexpr int kLastLevel[kLastWorld] = {4, 4, 4, 1};
 
 bool ParseLevel(const std::string& text, LevelId& id) {
   int a = 0, b = 0;
