@@ -28,7 +28,7 @@ using lumbro::bot::LevelId;
 
 // The classic levels that "all" names: worlds 1 to kLastWorld, each up to its last shipped level.
 constexpr int kLastWorld = 4;
-constexpr int kLastLevel[kLastWorld] = {4, 4, 4, 2};
+constexpr int kLastLevel[kLastWorld] = {4, 4, 4, 3};
 
 bool ParseLevel(const std::string& text, LevelId& id) {
   int a = 0, b = 0;
