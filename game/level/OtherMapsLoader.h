@@ -93,8 +93,6 @@ class OtherMapsLoader final : public LevelLoader {
   Kind* SpawnKind(const eng::tiled::Layer& layer, size_t index, std::string_view templateName, eng::Vec3 position,
                   std::string_view objectName);
   void PlaceVertical(const eng::tiled::Layer& layer, std::string_view objectName);
-  /// One warning for the layer about a kind this game does not build yet.
-  void NotBuiltYet(const eng::tiled::Layer& layer, const char* what) const;
   void Warn(const eng::tiled::Layer& layer, size_t index, const std::string& what) const;
   eng::Vec3 Point(const eng::tiled::Object& object) const;
 

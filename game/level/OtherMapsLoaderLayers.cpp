@@ -13,12 +13,15 @@
 #include "engine/render/Renderers.h"
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
+#include "game/enemies/Monster6.h"
 #include "game/hero/PlayerController.h"
 #include "game/items/BasicItem.h"
 #include "game/level/Finish.h"
 #include "game/level/GameMap.h"
 #include "game/level/OtherMapPipe.h"
 #include "game/level/OtherMapsLoader.h"
+
+#include "game/enemies/Monster6.h"
 #include "game/level/TemplateNames.h"
 #include "game/platforms/Motor.h"
 #include "game/platforms/platform_base.h"
@@ -130,15 +133,6 @@ bool OtherMapsLoader::TextProperty(const Layer& layer, size_t index, std::string
   }
   value = &p->value;
   return true;
-}
-
-void OtherMapsLoader::NotBuiltYet(const Layer& layer, const char* what) const {
-  const std::string key = layer.name + "/" + what;
-  for (const std::string& seen : m_missingTemplates)
-    if (seen == key) return;
-  m_missingTemplates.push_back(key);
-  eng::Log::Warning(m_currentFile + ": layer '" + layer.name + "': " + what +
-                    " is not built yet; its objects of that kind are left out");
 }
 
 eng::Vec3 OtherMapsLoader::Point(const Object& object) const {
@@ -285,9 +279,8 @@ void OtherMapsLoader::CreateMonsterOtherMap(const Layer& layer) {
     } else if (*kind == "cactus") {
       SpawnAt(layer, Templates::Monster4, p + kCactusOffset, "Monster4");
     } else if (*kind == "vbird") {
-      // It bobs about the point it is given after placing (Monster6::SetPosition), which this
-      // game does not have yet: none is placed rather than one that bobs about the wrong spot.
-      NotBuiltYet(layer, "the bobbing flyer (\"vbird\")");
+      // It bobs about the point where it is placed.
+      if (auto* bird = SpawnKind<Monster6>(layer, i, Templates::Monster6, p, "Monster6")) bird->SetPosition();
     } else if (*kind == "chain" || *kind == "fireball") {
       const std::string_view templateName = *kind == "chain" ? Templates::FireRotate : Templates::FireUpDown;
       if (eng::GameObject* go = SpawnAt(layer, templateName, p, "fireball"))

@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "game/enemies/Monster6.h"
 #include "game/level/Finish.h"
 #include "game/level/OtherMapPipe.h"
 #include "game/level/OtherMapsLoader.h"
@@ -318,20 +319,23 @@ TEST_F(OtherMaps, AZigzagPlatformNeedsRoomForItsFivePoints) {
   EXPECT_NE(log.Lines()[1].text.find("object 2"), std::string::npos);
 }
 
-TEST_F(OtherMaps, KindsStillToComeAreNamedOncePerLayer) {
-  // Enemy kinds whose monsters this game does not have yet: one warning for each kind in the
-  // layer, however many objects of it there are, and the rest of the layer is built.
+TEST_F(OtherMaps, PlantsStandOffTheirPointAndFlyersBobAboutTheirs) {
+  // A plant stands 0.28 left of and 0.84 above its point (out of its pipe); a bobbing flyer turns
+  // a unit above and below the point it was placed at.
   eng::LogCapture log;
-  const std::vector<MapObject> enemies = {{160, 320, 0, 0, R"({"1":"cactus"})"},
-                                          {260, 320, 0, 0, R"({"1":"vbird"})"},
-                                          {360, 320, 0, 0, R"({"1":"cactus"})"},
-                                          {460, 320, 0, 0, R"({"1":"vbird"})"},
-                                          {560, 320, 0, 0, R"({"1":"snail"})"}};
+  const std::vector<MapObject> enemies = {{160, 320, 0, 0, R"({"1":"cactus"})"}, {260, 160, 0, 0, R"({"1":"vbird"})"}};
   ASSERT_EQ(Play(OtherMapJson(With(BasicLayers(), ObjectsLayer("enemies", enemies)))), "");
-  EXPECT_EQ(Children("Monster2").size(), 1u);
-  EXPECT_LE(log.Count(eng::LogLevel::Warning), 2);
-  EXPECT_TRUE(log.Contains("vbird"));
-  for (const auto& line : log.Lines()) EXPECT_NE(line.text.find("fixture.json: layer 'enemies': "), std::string::npos);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0);
+  const auto plants = Children("Monster4");
+  ASSERT_EQ(plants.size(), 1u);
+  EXPECT_NEAR(plants[0]->transform().LocalPosition().x, 1.60f - 0.16f - 0.28f, 1e-4f);
+  EXPECT_NEAR(plants[0]->transform().LocalPosition().y, 0.16f - 3.20f + 0.84f, 1e-4f);
+  const auto birds = Children("Monster6");
+  ASSERT_EQ(birds.size(), 1u);
+  const auto* bird = birds[0]->GetComponent<Monster6>();
+  ASSERT_NE(bird, nullptr);
+  EXPECT_NEAR(bird->TopPosition().y, 0.16f - 1.60f + Monster6::kReach, 1e-4f);
+  EXPECT_NEAR(bird->BottomPosition().y, 0.16f - 1.60f - Monster6::kReach, 1e-4f);
 }
 
 TEST_F(OtherMaps, GroundAndTrapBoxesFromTheirPixels) {
@@ -512,7 +516,7 @@ TEST_F(OtherMaps, MapsThatCannotBePlayedSayWhyAndShowTheLevelNotAvailablePanel) 
   // A level without a map.
   eng::LogCapture log;
   const std::string error = StartLevel(world, {kModeOther, 0, 79, ""});
-  EXPECT_EQ(error, "Err: map OtherMaps/level79 not found");
+  EXPECT_EQ(error, "Err: map OtherMaps/level79 does not exist");
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
   EXPECT_TRUE(PanelShown());
   // The next map plays again.
@@ -582,7 +586,7 @@ TEST_F(OtherMaps, TheCommandLineStartsAnOtherMap) {
   EXPECT_NE(out.find("\"level\":4"), std::string::npos) << out;
   out = run("--headless --frames 1 --mode other --level 79", status);
   EXPECT_EQ(status, 3) << out;
-  EXPECT_NE(out.find("OtherMaps/level79 not found"), std::string::npos) << out;
+  EXPECT_NE(out.find("OtherMaps/level79 does not exist"), std::string::npos) << out;
   run("--headless --frames 1 --mode other --world 2 --level 1", status);
   EXPECT_EQ(status, 2);
   unsetenv("LUMBRO_ASSETS");
