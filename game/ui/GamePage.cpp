@@ -165,6 +165,7 @@ void GamePage::ShowGameover() {
   if (PlayerController::Instance) PlayerController::Instance->gameObject().SetActive(false);
   ManagerController* mc = ManagerController::Instance;
   const int mode = Mode();
+  if (mc && mc->Live <= 0) PlaySfx(&SoundController::GameOver);
   if (mode == kModeClassic && mc) {
     mc->SaveGame();
     if (mc->Live <= 0) {
@@ -202,6 +203,7 @@ void GamePage::ShowGameComplete() {
   ManagerController* mc = ManagerController::Instance;
   if (!map || !mc) return;
   GameEvents::Raise("complete");
+  PlaySfx(&SoundController::LevelClear);
   Base::ShowInters("game_complete");
   if (LevelProgress::Instance) LevelProgress::Instance->NextLevel();
   if (Base::instance) Base::instance->ShowRatePopup();

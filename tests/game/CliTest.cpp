@@ -125,6 +125,9 @@ TEST(CommandLine, TraceCountsMonstersAndNamesWhatEndsTheHero) {
   const size_t death = r.out.find("\"event\":\"death\"");
   ASSERT_NE(death, std::string::npos);
   EXPECT_EQ(r.out.find("\"event\":", death + 1), std::string::npos);
+  const size_t lineEnd = r.out.find('\n', death);
+  EXPECT_NE(r.out.find("\"sounds\":[\"Death\"]", death), std::string::npos);
+  EXPECT_LT(r.out.find("\"sounds\":[\"Death\"]", death), lineEnd) << "heard on the frame he dies";
   const Result level = RunLumbro("--dump-level --map " + map);
   ASSERT_EQ(level.status, 0);
   EXPECT_NE(level.out.find("\"map\":\"level1_2\",\"out\":false,\"open\":false,\"horizontal\":false"), std::string::npos)
