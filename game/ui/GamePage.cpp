@@ -48,11 +48,7 @@ constexpr ModeLabels kLabels[] = {
 
 // ---------------------------------------------------------------- top bar
 
-void GamePage::SetTopBarText(eng::UIText* text, std::string_view value) {
-  Set(text, value);
-  for (auto& [main, shadow] : Shadows)
-    if (main == text) Set(shadow, value);
-}
+void GamePage::SetTopBarText(eng::UIText* text, std::string_view value) { Set(text, value); }
 
 void GamePage::SetTimePlay(int timePlay) { SetTopBarText(TextTime, std::to_string(timePlay)); }
 void GamePage::SetScore(int score) { SetTopBarText(TextScore, std::to_string(score)); }

@@ -61,7 +61,6 @@ eng::GameObject& Backdrop(UiKit& kit, eng::Transform& parent, std::string_view n
 }
 
 eng::UIText& Heading(UiKit& kit, eng::Transform& parent, std::string_view text, float y = -70) {
-  kit.Text(parent, "HeadingShadow", kTop, {3, y - 3}, {900, 70}, 56, UiColours::Shadow, text);
   return kit.Text(parent, "Heading", kTop, {0, y}, {900, 70}, 56, UiColours::Caption, text);
 }
 
@@ -193,16 +192,11 @@ void BuildTopBar(UiKit& kit, eng::Transform& root, GamePage& page) {
                         {"TIME", "TextTime", 0.70f, &GamePage::TextTime},
                         {"LIVES", "TextLive", 0.90f, &GamePage::TextLive}};
   for (const Slot& s : slots) {
-    // A dark copy under each text keeps it readable over white clouds.
-    kit.Text(bar.transform(), std::string(s.name) + "CaptionShadow", {s.x, 0.5f}, {2, 16}, {220, 34}, 26,
-             UiColours::Shadow, s.caption);
+    // Every text has an ink rim (UiKit::Text), so it reads over white clouds and dark caves alike.
     kit.Text(bar.transform(), std::string(s.name) + "Caption", {s.x, 0.5f}, {0, 18}, {220, 34}, 26, UiColours::Caption,
              s.caption);
-    eng::UIText& shadow = kit.Text(bar.transform(), std::string(s.name) + "Shadow", {s.x, 0.5f}, {2, -20}, {220, 40},
-                                   34, UiColours::Shadow, "0");
     eng::UIText& value = kit.Text(bar.transform(), s.name, {s.x, 0.5f}, {0, -18}, {220, 40}, 34, UiColours::Text, "0");
     page.*(s.field) = &value;
-    page.Shadows.push_back({&value, &shadow});
   }
   kit.Image(bar.transform(), "CoinIcon", {0.30f, 0.5f}, {-80, -18}, {34, 34}, kit.icons, 0, {1, 0.85f, 0.2f, 1});
   page.LiveBg = &kit.Image(bar.transform(), "LiveBg", {0.90f, 0.5f}, {-70, -18}, {34, 34}, kit.icons, 1, {1, 1, 1, 1});
