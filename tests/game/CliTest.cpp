@@ -15,13 +15,23 @@ struct Result {
   std::string out;
 };
 
-Result RunLumbro(const std::string& args) {
+const std::string& UserDir() {
   static const std::string userDir = [] {
     auto dir = std::filesystem::temp_directory_path() / ("lumbro-cli-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
   }();
-  const std::string cmd = std::string(LUMBRO_BINARY) + " --userdir " + userDir + " " + args + " 2>/dev/null";
+  return userDir;
+}
+
+/// Forgets the progress earlier runs saved (the coins picked up, say).
+void ForgetProgress() {
+  std::filesystem::remove_all(UserDir());
+  std::filesystem::create_directories(UserDir());
+}
+
+Result RunLumbro(const std::string& args) {
+  const std::string cmd = std::string(LUMBRO_BINARY) + " --userdir " + UserDir() + " " + args + " 2>/dev/null";
   Result r;
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return r;
@@ -65,6 +75,7 @@ TEST(CommandLine, ExitStatuses) {
 
 TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
   const std::string script = WriteTemp("run.txt", "# run right, then jump\n0 down right\n90 press space\n");
+  ForgetProgress();
   const Result r = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(CountLines(r.out), 150);
@@ -72,6 +83,7 @@ TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
       << r.out.substr(0, 300);
   for (const char* key : {"\"hero\":{\"x\":", "\"speed\":", "\"grounded\":", "\"camera\":{\"x\":", "\"halfWidth\":"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
+  ForgetProgress();  // the coins of the first run are saved
   const Result again = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   EXPECT_EQ(r.out, again.out) << "the same input gives the same run, frame for frame";
 }
