@@ -166,9 +166,10 @@ Page& BuildGrid(UiKit& kit, eng::Transform& pages, std::string_view name, std::s
   AddButtonEffect<ButtonMoveLeft>(backButton, [m, back] { (m->*back)(); });
   if (levels > perScreen) {
     Page* pg = &page;
-    eng::UIButton& prev = kit.RoundButton(p, "ButtonPrevPage", {0, 0.5f}, {60, -20}, RoundIcon::Back, 80);
+    // Under the grid, where they stay clear of its items on every screen shape.
+    eng::UIButton& prev = kit.RoundButton(p, "ButtonPrevPage", {0.5f, 0}, {-80, 56}, RoundIcon::Back, 80);
     AddButtonEffect<ButtonMoveLeft>(prev, [pg] { pg->ShowScreen(pg->Screen() - 1); });
-    eng::UIButton& next = kit.RoundButton(p, "ButtonNextPage", {1, 0.5f}, {-60, -20}, RoundIcon::Resume, 80);
+    eng::UIButton& next = kit.RoundButton(p, "ButtonNextPage", {0.5f, 0}, {80, 56}, RoundIcon::Resume, 80);
     AddButtonEffect<ButtonMoveRight>(next, [pg] { pg->ShowScreen(pg->Screen() + 1); });
     page.ButtonPrevPage = &prev.gameObject();
     page.ButtonNextPage = &next.gameObject();
