@@ -124,7 +124,14 @@ SelectMode& BuildModePage(UiKit& kit, eng::Transform& pages, eng::AssetStore* as
     auto click = c.click;
     AddButtonEffect<ButtonScaleOut>(button, [m, click] { (m->*click)(); });
     mode.buttonTransform.push_back(&card.transform());
+    // Over the card, only while it is not yet live: keeps a tap for the moment it opens.
+    eng::GameObject& early = kit.Object(card.transform(), std::string(c.name) + "Early", kCentre, {0, 0}, {300, 250});
+    auto& keep = early.AddComponent<eng::UIButton>();
+    keep.navigable = false;
+    keep.onClick = [m, i] { m->EarlyTap(i); };
+    mode.earlyTaps.push_back(&early);
   }
+  mode.ShowLive(false);
   eng::GameObject& hero = kit.Image(p, "Hero", kCentre, {-848, -215}, {92, 160}, nullptr, 0, {1, 1, 1, 1});
   auto& anim = hero.AddComponent<UiAnimator>();
   if (assets) anim.set = assets->LoadAnimations("Hero/big");
