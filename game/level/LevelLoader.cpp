@@ -85,11 +85,12 @@ bool LevelLoader::ReadMap(const std::string& assetName, std::string& text) {
   const std::string& file = m_map.MapFileOverride;
   m_currentFile = file.empty() ? assetName : file;
   std::optional<std::string> found;
+  std::string why = "does not exist";
   if (!file.empty())
-    found = eng::AssetStore::ReadFile(file);
+    found = eng::AssetStore::ReadFile(file, eng::AssetStore::kMaxTextBytes, &why);
   else if (eng::AssetStore* assets = eng::AssetStore::Instance())
-    found = assets->LoadText(assetName);
-  if (!found) return Refuse("map " + m_currentFile + " not found");
+    found = assets->LoadText(assetName, &why);
+  if (!found) return Refuse("map " + m_currentFile + " " + why);
   text = std::move(*found);
   return true;
 }

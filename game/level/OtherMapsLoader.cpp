@@ -142,7 +142,7 @@ void OtherMapsLoader::BeginLevel(int level) {
   if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
   m_map.Level = level;
   if (!mc) return;
-  mc->Coin = eng::Preferences::Instance() ? eng::Preferences::Instance()->GetInt("ModernCoin", 0) : 0;
+  mc->Coin = ReadStoredNumber("ModernCoin");
   mc->Score = 0;
   mc->Live = kOtherLives;
   mc->TimePlay = kOtherSeconds;

@@ -28,7 +28,6 @@ constexpr eng::Vec2 kBodySize{0.5f, 0.38f};
 
 template <class Kind>
 Kind& NewMonster(eng::Scene& scene, const char* name) {
-  KeepMonstersOffBodies(scene);
   eng::GameObject& go = scene.CreateObject(name);
   go.SetActive(false);
   go.SetLayer(Layers::Monster);

@@ -14,6 +14,7 @@
 #include "engine/ui/UIText.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
+#include "game/services/OpenOtherApp.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonScalePingPong.h"
 #include "game/ui/ContinuePage.h"
@@ -90,6 +91,11 @@ HomePage& BuildHome(UiKit& kit, eng::Transform& pages) {
   play.gameObject().AddComponent<ButtonScalePingPong>();
   eng::UIButton& quit = kit.WideButton(p, "ButtonQuit", kCentre, {0, -180}, "QUIT", WideStyle::Grey);
   AddButtonEffect<ButtonScaleIn>(quit, [&home] { home.ButtonQuit(); });
+  // The maker's other app; only this button ever opens it.
+  eng::UIButton& more =
+      kit.WideButton(p, "ButtonMoreGames", {0, 0}, {184, 64}, "MORE GAMES", WideStyle::Grey, {300, 72});
+  auto& other = more.gameObject().AddComponent<OpenOtherApp>();
+  AddButtonEffect<ButtonScaleIn>(more, [&other] { other.Open(); });
   SoundToggle(kit, p, "SoundButton", kTopRight, {-90, -70}, true);
   if (SoundController::Instance)
     SoundController::Instance->soundText =

@@ -516,7 +516,7 @@ TEST_F(OtherMaps, MapsThatCannotBePlayedSayWhyAndShowTheLevelNotAvailablePanel) 
   // A level without a map.
   eng::LogCapture log;
   const std::string error = StartLevel(world, {kModeOther, 0, 79, ""});
-  EXPECT_EQ(error, "Err: map OtherMaps/level79 not found");
+  EXPECT_EQ(error, "Err: map OtherMaps/level79 does not exist");
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
   EXPECT_TRUE(PanelShown());
   // The next map plays again.
@@ -586,7 +586,7 @@ TEST_F(OtherMaps, TheCommandLineStartsAnOtherMap) {
   EXPECT_NE(out.find("\"level\":4"), std::string::npos) << out;
   out = run("--headless --frames 1 --mode other --level 79", status);
   EXPECT_EQ(status, 3) << out;
-  EXPECT_NE(out.find("OtherMaps/level79 not found"), std::string::npos) << out;
+  EXPECT_NE(out.find("OtherMaps/level79 does not exist"), std::string::npos) << out;
   run("--headless --frames 1 --mode other --world 2 --level 1", status);
   EXPECT_EQ(status, 2);
   unsetenv("LUMBRO_ASSETS");
