@@ -15,6 +15,7 @@
 #include "game/level/GameMap.h"
 #include "game/play/BackgroundController.h"
 #include "game/ui/GamePage.h"
+#include "game/ui/SoundController.h"
 
 namespace lumbro {
 
@@ -54,6 +55,7 @@ void ManagerController::AddCoin(int coin) {
   if (Coin >= 100) {  // one life at most per call
     Coin -= 100;
     Live += 1;
+    PlaySfx(&SoundController::ExtraLife);
     if (GamePageRef) {
       GamePageRef->SetLive(Live);
       GamePageRef->SetCoin(Coin);
@@ -70,6 +72,7 @@ void ManagerController::AddScore(int score) {
     if (Score >= 15000) {
       Score -= 15000;
       Live += 1;
+      PlaySfx(&SoundController::ExtraLife);
       if (GamePageRef) {
         GamePageRef->SetScore(Score);
         GamePageRef->SetLive(Live);
@@ -98,6 +101,7 @@ void ManagerController::PulseText(eng::Transform* text) {
 
 void ManagerController::AddLive(int live) {
   Live += live;
+  if (live > 0) PlaySfx(&SoundController::ExtraLife);
   if (GamePageRef) GamePageRef->SetLive(Live);
 }
 

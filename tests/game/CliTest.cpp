@@ -16,14 +16,24 @@ struct Result {
   std::string out;
 };
 
-/// Runs the game; out is its stdout, or with errorsOnly its stderr.
-Result RunLumbro(const std::string& args, bool errorsOnly = false) {
+const std::string& UserDir() {
   static const std::string userDir = [] {
     auto dir = std::filesystem::temp_directory_path() / ("lumbro-cli-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
   }();
-  const std::string cmd = std::string(LUMBRO_BINARY) + " --userdir " + userDir + " " + args +
+  return userDir;
+}
+
+/// Forgets the progress earlier runs saved (the coins picked up, say).
+void ForgetProgress() {
+  std::filesystem::remove_all(UserDir());
+  std::filesystem::create_directories(UserDir());
+}
+
+/// Runs the game; out is its stdout, or with errorsOnly its stderr.
+Result RunLumbro(const std::string& args, bool errorsOnly = false) {
+  const std::string cmd = std::string(LUMBRO_BINARY) + " --userdir " + UserDir() + " " + args +
                           (errorsOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
   Result r;
   FILE* pipe = popen(cmd.c_str(), "r");
@@ -68,6 +78,7 @@ TEST(CommandLine, ExitStatuses) {
 
 TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
   const std::string script = WriteTemp("run.txt", "# run right, then jump\n0 down right\n90 press space\n");
+  ForgetProgress();
   const Result r = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(CountLines(r.out), 150);
@@ -75,6 +86,7 @@ TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
       << r.out.substr(0, 300);
   for (const char* key : {"\"hero\":{\"x\":", "\"speed\":", "\"grounded\":", "\"camera\":{\"x\":", "\"halfWidth\":"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
+  ForgetProgress();  // the coins of the first run are saved
   const Result again = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   EXPECT_EQ(r.out, again.out) << "the same input gives the same run, frame for frame";
 }
@@ -128,6 +140,9 @@ TEST(CommandLine, TraceCountsMonstersAndNamesWhatEndsTheHero) {
   const size_t death = r.out.find("\"event\":\"death\"");
   ASSERT_NE(death, std::string::npos);
   EXPECT_EQ(r.out.find("\"event\":", death + 1), std::string::npos);
+  const size_t lineEnd = r.out.find('\n', death);
+  EXPECT_NE(r.out.find("\"sounds\":[\"Death\"]", death), std::string::npos);
+  EXPECT_LT(r.out.find("\"sounds\":[\"Death\"]", death), lineEnd) << "heard on the frame he dies";
   const Result level = RunLumbro("--dump-level --map " + map);
   ASSERT_EQ(level.status, 0);
   EXPECT_NE(level.out.find("\"map\":\"level1_2\",\"out\":false,\"open\":false,\"horizontal\":false"), std::string::npos)
