@@ -8,6 +8,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/UrlOpener.h"
+#include "game/misc/SettingsAsset.h"
 
 namespace lumbro {
 namespace {
@@ -105,26 +106,10 @@ std::optional<ServiceSettings> ServiceSettings::Parse(std::string_view json, std
 }
 
 std::optional<ServiceSettings> ServiceSettings::Load(const eng::AssetStore& store, std::string& why) {
-  const std::optional<std::string> text = store.LoadText(AssetName);
-  if (!text) {
-    why = "no settings asset " + std::string(AssetName) + " under " + store.Root();
-    return std::nullopt;
-  }
-  std::optional<ServiceSettings> settings = Parse(*text, why);
-  if (!settings) why = std::string(AssetName) + ": " + why;
-  return settings;
+  return LoadSettingsAsset<ServiceSettings>(store, why);
 }
 
-const ServiceSettings* ServiceSettings::Current(std::string& why) {
-  if (g_current) return &*g_current;
-  const eng::AssetStore* store = eng::AssetStore::Instance();
-  if (!store) {
-    why = "no asset store to read " + std::string(AssetName) + " from";
-    return nullptr;
-  }
-  g_current = Load(*store, why);
-  return g_current ? &*g_current : nullptr;
-}
+const ServiceSettings* ServiceSettings::Current(std::string& why) { return CurrentSettings(g_current, why); }
 
 void ServiceSettings::SetCurrent(std::optional<ServiceSettings> settings) { g_current = std::move(settings); }
 
