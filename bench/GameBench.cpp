@@ -224,7 +224,7 @@ std::string HazardsMap() {
 // The special monsters along a long meadow the hero runs across: pipe plants in the ground,
 // bobbing flyers over it, a fish spawner every 8 columns (so fish always leap about him) and
 // the flyer that drops walkers over the view.
-std::string SpecialsMap(int w) {
+std::string WildlifeMap(int w) {
   const int h = 15;
   std::string map, item, monster;
   for (int r = 0; r < h; ++r)
@@ -258,28 +258,16 @@ std::string SpecialsMap(int w) {
 }
 
 std::string MapFile(const std::string& name) {
-  if (name == "specials") {
-    static const std::string path = [] {
-      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-specials.json";
-      std::ofstream(p) << SpecialsMap(200);
-      return p.string();
-    }();
+  if (name == "wildlife") {
+    static const std::string path = bench::WritePrivate("wildlife.json", WildlifeMap(200));
     return path;
   }
   if (name == "hazards") {
-    static const std::string path = [] {
-      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-hazards.json";
-      std::ofstream(p) << HazardsMap();
-      return p.string();
-    }();
+    static const std::string path = bench::WritePrivate("hazards.json", HazardsMap());
     return path;
   }
   if (name == "platforms") {
-    static const std::string path = [] {
-      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-platforms.json";
-      std::ofstream(p) << FlatMap(60);
-      return p.string();
-    }();
+    static const std::string path = bench::WritePrivate("platforms.json", FlatMap(60));
     return path;
   }
   if (name == "crowd") {
@@ -353,7 +341,7 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
   };
   // The special monsters spawn fish and walkers as he goes, at random: laps first for them too,
   // until their pools have met their crowds.
-  const int laps = name == "specials" ? 12 : 1;
+  const int laps = name == "wildlife" ? 12 : 1;
   if (hops || crowd || platforms || hazards || laps > 1) {
     for (int lap = 0; lap < laps; ++lap) {
       for (long i = 0; i < 600; ++i) frame(i);
@@ -409,7 +397,7 @@ BENCHMARK_CAPTURE(BM_Frame, boxes, std::string("boxes"))->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_Frame, crowd, std::string("crowd"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, platforms, std::string("platforms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, hazards, std::string("hazards"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Frame, specials, std::string("specials"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, wildlife, std::string("wildlife"))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lumbro

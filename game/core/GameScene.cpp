@@ -29,7 +29,7 @@
 #include "game/prefabs/MonsterPrefabs.h"
 #include "game/prefabs/OtherMapPrefabs.h"
 #include "game/prefabs/Prefabs.h"
-#include "game/prefabs/SpecialMonsterPrefabs.h"
+#include "game/prefabs/WildMonsterPrefabs.h"
 #include "game/services/Base.h"
 #include "game/services/ServiceScene.h"
 #include "game/ui/GamePage.h"

@@ -17,7 +17,7 @@
 #include "game/enemies/Monster2.h"
 #include "game/enemies/Monster3.h"
 #include "game/enemies/Monster7.h"
-#include "game/prefabs/SpecialMonsterPrefabs.h"
+#include "game/prefabs/WildMonsterPrefabs.h"
 
 namespace lumbro {
 namespace {
@@ -81,7 +81,7 @@ void RegisterMonsterPrefabs(eng::TemplateRegistry& registry) {
       {"Monster7", BuildMonster7},
   };
   RegisterMissing(registry, templates);
-  RegisterSpecialMonsterPrefabs(registry);
+  RegisterWildMonsterPrefabs(registry);
 }
 
 }  // namespace lumbro

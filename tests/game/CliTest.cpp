@@ -238,7 +238,7 @@ TEST(CommandLine, DumpLevelLinesOfTheSpecialMonstersSayHowTheyMove) {
   // One row of ground under a plant (21), a bobbing flyer (55), a fish spawner (63) and the
   // number that asks for the dropping flyer (14).
   const std::string map = WriteTemp(
-      "specials.json",
+      "wildlife.json",
       R"({"width":6,"height":3,"tilewidth":56,"tileheight":56,"layers":[)"
       R"({"name":"Map","type":"tilelayer","width":6,"height":3,"data":[0,0,0,0,0,0, 0,0,0,0,0,0, 1,1,1,1,1,1]},)"
       R"({"name":"Item","type":"tilelayer","width":6,"height":3,"data":[0,0,0,0,0,0, 45,0,0,0,0,0, 0,0,0,0,0,0]},)"
