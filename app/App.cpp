@@ -4,6 +4,7 @@
 
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "engine/core/Log.h"
 
 namespace lumbro {
 
@@ -11,7 +12,8 @@ int RunApp(int argc, char** argv) {
   std::string error;
   const auto options = ParseOptions(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "lumbro: %s\n%s", error.c_str(), UsageText());
+    eng::Log::WriteStderr("lumbro: " + error);
+    std::fputs(UsageText(), stderr);
     return 2;
   }
   if (options->help) {

@@ -100,10 +100,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!number(o.frames, 0, 100000000)) return std::nullopt;
     } else if (arg == "--seed") {
       if (!value(v)) return std::nullopt;
-      if (!ParseNumber(v, o.seed)) {
-        error = "--seed needs a whole number, not '" + std::string(v) + "'";
+      // A negative seed stands for its two's complement: -1 is the seed 18446744073709551615.
+      long long negative = 0;
+      const bool isNegative = v.starts_with('-');
+      if (!(isNegative ? ParseNumber(v, negative) : ParseNumber(v, o.seed))) {
+        error = "--seed needs a whole number from -9223372036854775808 to 18446744073709551615, not '" +
+                std::string(v) + "'";
         return std::nullopt;
       }
+      if (isNegative) o.seed = static_cast<unsigned long long>(negative);
     } else {
       error = "unknown argument '" + std::string(arg) + "'";
       return std::nullopt;

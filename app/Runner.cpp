@@ -67,7 +67,7 @@ int RunGame(const Options& o) {
     std::string error;
     script = eng::ScriptedInput::Load(o.inputFile, error);
     if (!script) {
-      std::fprintf(stderr, "lumbro: %s\n", error.c_str());
+      eng::Log::WriteStderr("lumbro: " + error);
       return 2;
     }
   }
@@ -77,7 +77,7 @@ int RunGame(const Options& o) {
   if (!headless) systemLibraries.emplace();
   Platform platform;
   if (SDL_Init(SDL_INIT_EVENTS | (headless ? 0u : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER)) != 0) {
-    std::fprintf(stderr, "lumbro: cannot start SDL: %s\n", SDL_GetError());
+    eng::Log::WriteStderr(std::string("lumbro: cannot start SDL: ") + SDL_GetError());
     return 1;
   }
   std::optional<eng::AudioDevice> audio;  // silent when there is no sound device
@@ -104,13 +104,13 @@ int RunGame(const Options& o) {
                          (o.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     platform.window = SDL_CreateWindow("Lumbro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!platform.window) {
-      std::fprintf(stderr, "lumbro: cannot open a window: %s\n", SDL_GetError());
+      eng::Log::WriteStderr(std::string("lumbro: cannot open a window: ") + SDL_GetError());
       return 1;
     }
     platform.graphics = eng::Graphics::ForWindow(platform.window);
   }
   if (!platform.graphics) {
-    std::fprintf(stderr, "lumbro: cannot create a renderer: %s\n", SDL_GetError());
+    eng::Log::WriteStderr(std::string("lumbro: cannot create a renderer: ") + SDL_GetError());
     return 1;
   }
   width = platform.graphics->Width();
@@ -167,8 +167,8 @@ int RunGame(const Options& o) {
     }
     const FrameResult result = step.Run(in);
     for (const ClickFailure& failure : result.clickFailures)
-      std::fprintf(stderr, "lumbro: frame %ld: cannot click %s: %s\n", frame, failure.name.c_str(),
-                   failure.why.c_str());
+      eng::Log::WriteStderr("lumbro: frame " + std::to_string(frame) + ": cannot click " + failure.name + ": " +
+                            failure.why);
     if (result.quit) running = false;
 
     if (!headless) {

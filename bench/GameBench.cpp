@@ -1,4 +1,4 @@
-// Level build, frame and drawing costs. Run with ./scripts/bench.
+// Level build and frame costs (drawing: DrawBench.cpp). Run with ./scripts/bench.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,15 +11,13 @@
 #include <string>
 
 #include "app/Runner.h"
+#include "bench/BenchGame.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Graphics.h"
-#include "engine/render/RenderSystem.h"
 #include "game/core/FrameStep.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
@@ -29,7 +27,6 @@
 #include "game/level/GameMap.h"
 #include "game/platforms/platform_horizontal.h"
 #include "game/platforms/platform_zigzag.h"
-#include "game/ui/PageManager.h"
 
 // Every allocation of the process is counted, so a frame can show it allocates nothing.
 // GCC 12 takes free() in a replaced operator delete for a mismatch with new; it is the pair by design.
@@ -58,82 +55,8 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace lumbro {
 namespace {
 
-// A generated map with every layer: a ground band, tiles in the background, blocks, and
-// a collider polygon per ground run.
-std::string GeneratedMap(int w, int h) {
-  std::string bg, map, item, monster, objects;
-  int id = 1;
-  for (int r = 0; r < h; ++r) {
-    for (int c = 0; c < w; ++c) {
-      const bool first = r == 0 && c == 0;
-      if (!first) {
-        bg += ',';
-        map += ',';
-        item += ',';
-        monster += ',';
-      }
-      const bool ground = r >= h - 2 || (r % 10 == 9 && (c / 7) % 2 == 0);
-      map += ground ? (r == h - 2 || r % 10 == 9 ? "1" : "2") : (c % 13 == 0 && r % 10 == 5 ? "3" : "0");
-      bg += (r % 10 < 3 && (c + r) % 9 < 3) ? "23" : ((r % 10 == 8 && c % 11 < 3) ? "35" : "0");
-      item += (r == h - 3 && c == 3)
-                  ? "45"
-                  : ((r % 10 == 6 && c % 17 == 0) ? "5" : ((r % 10 == 6 && c % 17 == 1) ? "7" : "0"));
-      monster += (r % 10 == 8 && c % 29 == 0) ? "19" : "0";
-    }
-    for (int c = 0; c < w;) {
-      const bool ground = r >= h - 2 || (r % 10 == 9 && (c / 7) % 2 == 0);
-      const bool step = !ground && c % 13 == 0 && r % 10 == 5;
-      if (!ground && !step) {
-        ++c;
-        continue;
-      }
-      int e = c + 1;
-      if (ground)
-        while (e < w && (r >= h - 2 || (r % 10 == 9 && (e / 7) % 2 == 0))) ++e;
-      if (!objects.empty()) objects += ',';
-      const int pw = (e - c) * 56;
-      objects += "{\"id\":" + std::to_string(id++) + ",\"x\":" + std::to_string(c * 56) +
-                 ",\"y\":" + std::to_string(r * 56) + ",\"polygon\":[{\"x\":0,\"y\":0},{\"x\":" + std::to_string(pw) +
-                 ",\"y\":0},{\"x\":" + std::to_string(pw) + ",\"y\":56},{\"x\":0,\"y\":56}]}";
-      c = e;
-    }
-  }
-  const std::string size = "\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h);
-  return "{" + size + ",\"layers\":[{\"name\":\"bg\",\"type\":\"tilelayer\",\"data\":[" + bg + "]}," +
-         "{\"name\":\"Map\",\"type\":\"tilelayer\",\"data\":[" + map + "]}," +
-         "{\"name\":\"Item\",\"type\":\"tilelayer\",\"data\":[" + item + "]}," +
-         "{\"name\":\"Monster\",\"type\":\"tilelayer\",\"data\":[" + monster + "]}," +
-         "{\"name\":\"Collider\",\"type\":\"objectgroup\",\"objects\":[" + objects + "]}]}";
-}
-
-// One game scene with real assets, preferences in a temporary folder and no log noise.
-struct Game {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumbro-bench";
-  eng::AssetStore assets{AssetRoot()};
-  std::unique_ptr<eng::Preferences> prefs;
-  eng::Input input;
-  std::unique_ptr<eng::Scene> scene;
-  GameWorld world;
-  std::unique_ptr<FrameStep> step;  ///< the game's own frame
-  Game() {
-    std::filesystem::create_directories(dir);
-    eng::Log::SetMinLevel(eng::LogLevel::Error);
-    prefs = std::make_unique<eng::Preferences>(dir.string());
-    eng::AssetStore::SetInstance(&assets);
-    eng::Preferences::SetInstance(prefs.get());
-    eng::Input::SetInstance(&input);
-    scene = std::make_unique<eng::Scene>();
-    world = BuildGameScene(*scene, &assets);
-    scene->FlushStarts();
-    step = std::make_unique<FrameStep>(*scene, world, input, 1280, 720);
-  }
-  ~Game() {
-    step.reset();
-    scene.reset();
-    std::filesystem::remove_all(dir);
-  }
-  void Play(const std::string& mapFile) { StartLevel(world, {kModeClassic, 1, 1, mapFile}); }
-};
+using bench::Game;
+using bench::GeneratedMap;
 
 // A long run of ground under a row of boxes the hero bumps as he runs and hops: coin boxes,
 // mushroom boxes and bricks, with coins to collect between them.
@@ -301,7 +224,7 @@ std::string HazardsMap() {
 // The special monsters along a long meadow the hero runs across: pipe plants in the ground,
 // bobbing flyers over it, a fish spawner every 8 columns (so fish always leap about him) and
 // the flyer that drops walkers over the view.
-std::string SpecialsMap(int w) {
+std::string WildlifeMap(int w) {
   const int h = 15;
   std::string map, item, monster;
   for (int r = 0; r < h; ++r)
@@ -335,52 +258,28 @@ std::string SpecialsMap(int w) {
 }
 
 std::string MapFile(const std::string& name) {
-  if (name == "specials") {
-    static const std::string path = [] {
-      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-specials.json";
-      std::ofstream(p) << SpecialsMap(200);
-      return p.string();
-    }();
+  if (name == "wildlife") {
+    static const std::string path = bench::WritePrivate("wildlife.json", WildlifeMap(200));
     return path;
   }
   if (name == "hazards") {
-    static const std::string path = [] {
-      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-hazards.json";
-      std::ofstream(p) << HazardsMap();
-      return p.string();
-    }();
+    static const std::string path = bench::WritePrivate("hazards.json", HazardsMap());
     return path;
   }
   if (name == "platforms") {
-    static const std::string path = [] {
-      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-platforms.json";
-      std::ofstream(p) << FlatMap(60);
-      return p.string();
-    }();
+    static const std::string path = bench::WritePrivate("platforms.json", FlatMap(60));
     return path;
   }
   if (name == "crowd") {
-    static const std::string path = [] {
-      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-crowd.json";
-      std::ofstream(p) << CrowdMap();
-      return p.string();
-    }();
+    static const std::string path = bench::WritePrivate("crowd.json", CrowdMap());
     return path;
   }
   if (name == "boxes") {
-    static const std::string path = [] {
-      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-boxes.json";
-      std::ofstream(p) << BoxesMap(400);
-      return p.string();
-    }();
+    static const std::string path = bench::WritePrivate("boxes.json", BoxesMap(400));
     return path;
   }
   if (name == "generated_500x80") {
-    static const std::string path = [] {
-      auto p = std::filesystem::temp_directory_path() / "lumbro-bench-500x80.json";
-      std::ofstream(p) << GeneratedMap(500, 80);
-      return p.string();
-    }();
+    static const std::string path = bench::WritePrivate("generated_500x80.json", GeneratedMap(500, 80));
     return path;
   }
   return AssetRoot() + "/Maps/" + name + ".json";
@@ -442,7 +341,7 @@ void BM_Frame(benchmark::State& state, const std::string& name) {
   };
   // The special monsters spawn fish and walkers as he goes, at random: laps first for them too,
   // until their pools have met their crowds.
-  const int laps = name == "specials" ? 12 : 1;
+  const int laps = name == "wildlife" ? 12 : 1;
   if (hops || crowd || platforms || hazards || laps > 1) {
     for (int lap = 0; lap < laps; ++lap) {
       for (long i = 0; i < 600; ++i) frame(i);
@@ -498,22 +397,7 @@ BENCHMARK_CAPTURE(BM_Frame, boxes, std::string("boxes"))->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_Frame, crowd, std::string("crowd"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, platforms, std::string("platforms"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, hazards, std::string("hazards"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Frame, specials, std::string("specials"))->Unit(benchmark::kMicrosecond);
-
-void BM_DrawFrame(benchmark::State& state) {
-  Game game;
-  auto graphics = eng::Graphics::Offscreen(1280, 720);
-  game.Play(MapFile("level1_1"));
-  for (int i = 0; i < 60; ++i) game.step->Run();
-  auto* renderer = game.scene->GetSystem<eng::RenderSystem>();
-  for (auto _ : state) {
-    graphics->Clear(game.world.camera->backgroundColor);
-    if (renderer) renderer->Draw(*graphics, *game.world.camera);
-    if (game.world.pages) game.world.pages->Draw(*graphics);
-  }
-  if (renderer) state.counters["drawn"] = static_cast<double>(renderer->LastDrawCount());
-}
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, wildlife, std::string("wildlife"))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lumbro

@@ -7,8 +7,8 @@
 //
 // simdjson's DOM is the fastest with a parser kept between loads and about even with RapidJSON
 // when each load makes its own, but it reports no position for a syntax error; its on-demand
-// reader does not validate what it skips. The map reader streams RapidJSON's events (iterative, so
-// no nesting can overflow the stack), which gives error offsets and numbers as written.
+// reader does not validate what it skips. The map reader streams RapidJSON's events (recursive, its
+// depth bounded by the reader's own limit), which gives error offsets and numbers as written.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -239,8 +241,10 @@ BENCHMARK_CAPTURE(BM_Reader, base64_zlib, ZlibMap())->Apply(Setup);
 
 // ---- RapidJSON ----------------------------------------------------------------------------
 
-// The floor of the map reader: the same events with the same settings, and a handler that builds
-// nothing.
+// RapidJSON's event parse of the same bytes with a handler that builds nothing, with the reader's
+// settings (in place, recursive, numbers parsed, UTF-8 checked) and with each of them changed, so
+// the fastest way RapidJSON reads these bytes is in the list.
+template <unsigned kFlags>
 void BM_RapidJson_Events_Parse(benchmark::State& state) {
   const std::string& text = ArrayMap();
   for (auto _ : state) {
@@ -248,13 +252,76 @@ void BM_RapidJson_Events_Parse(benchmark::State& state) {
     rapidjson::Reader reader;
     std::string buffer = text;
     rapidjson::InsituStringStream stream(buffer.data());
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                                rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
     if (reader.Parse<kFlags>(stream, handler).IsError()) state.SkipWithError("parse");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_RapidJson_Events_Parse)->Apply(Setup);
+constexpr unsigned kReaderFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
+BENCHMARK_TEMPLATE(BM_RapidJson_Events_Parse, kReaderFlags)
+    ->Name("BM_RapidJson_Events_Parse/reader_flags")
+    ->Apply(Setup);
+BENCHMARK_TEMPLATE(BM_RapidJson_Events_Parse, kReaderFlags | rapidjson::kParseIterativeFlag)
+    ->Name("BM_RapidJson_Events_Parse/iterative")
+    ->Apply(Setup);
+BENCHMARK_TEMPLATE(BM_RapidJson_Events_Parse, kReaderFlags | rapidjson::kParseNumbersAsStringsFlag)
+    ->Name("BM_RapidJson_Events_Parse/numbers_as_text")
+    ->Apply(Setup);
+BENCHMARK_TEMPLATE(BM_RapidJson_Events_Parse, rapidjson::kParseInsituFlag)
+    ->Name("BM_RapidJson_Events_Parse/no_utf8_check")
+    ->Apply(Setup);
+BENCHMARK_TEMPLATE(BM_RapidJson_Events_Parse, 0)->Name("BM_RapidJson_Events_Parse/copied_strings")->Apply(Setup);
+
+template <unsigned kFlags>
+bool RapidJsonEvents(const std::string& text) {
+  rapidjson::BaseReaderHandler<> handler;
+  rapidjson::Reader reader;
+  std::string buffer = text;
+  rapidjson::InsituStringStream stream(buffer.data());
+  return !reader.Parse<kFlags>(stream, handler).IsError();
+}
+
+// The reader's figure as a ratio: the reader and each RapidJSON floor above in turns, every
+// iteration, so a busy machine slows them alike. reader_vs_floor is against the fastest floor.
+void BM_Reader_VsFloor(benchmark::State& state) {
+  const std::string& text = ArrayMap();
+  using Clock = std::chrono::steady_clock;
+  bool (*const floors[])(const std::string&) = {RapidJsonEvents<kReaderFlags>,
+                                                RapidJsonEvents<kReaderFlags | rapidjson::kParseIterativeFlag>,
+                                                RapidJsonEvents<kReaderFlags | rapidjson::kParseNumbersAsStringsFlag>,
+                                                RapidJsonEvents<rapidjson::kParseInsituFlag>, RapidJsonEvents<0>};
+  const char* names[] = {"reader_flags_ms", "iterative_ms", "numbers_as_text_ms", "no_utf8_check_ms",
+                         "copied_strings_ms"};
+  std::vector<double> reader;
+  std::vector<std::vector<double>> floor(std::size(floors));
+  Map map;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    eng::tiled::ParseError err;
+    if (!eng::tiled::Parse(text, "bench.json", map, err)) {
+      state.SkipWithError(err.message.c_str());
+      return;
+    }
+    reader.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    for (size_t i = 0; i < std::size(floors); ++i) {
+      const auto t1 = Clock::now();
+      if (!floors[i](text)) state.SkipWithError("parse");
+      floor[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
+    }
+    state.SetIterationTime(reader.back() / 1e3);
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  double fastest = 1e300;
+  for (size_t i = 0; i < std::size(floors); ++i) {
+    const double m = median(floor[i]);
+    state.counters[names[i]] = m;
+    fastest = std::min(fastest, m);
+  }
+  state.counters["reader_vs_floor"] = median(reader) / fastest;
+}
+BENCHMARK(BM_Reader_VsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void ReadObject(const rapidjson::Value& o, eng::tiled::Object& out) {
   for (auto it = o.MemberBegin(); it != o.MemberEnd(); ++it) {

@@ -92,15 +92,23 @@ const char* AssetStore::UnsafeReason(std::string_view name) {
 bool AssetStore::IsSafeName(std::string_view name) { return UnsafeReason(name) == nullptr; }
 
 std::optional<std::string> AssetStore::Resolve(std::string_view name, std::string_view extension) const {
+  std::string why;
+  auto path = ResolveQuietly(name, extension, why);
+  if (!path) Log::Error("asset name \"" + Shown(std::string(name) + std::string(extension)) + "\" " + why);
+  return path;
+}
+
+std::optional<std::string> AssetStore::ResolveQuietly(std::string_view name, std::string_view extension,
+                                                      std::string& why) const {
   std::string full(name);
   full.append(extension);
-  if (const char* why = UnsafeReason(full)) {
-    Log::Error("asset name \"" + Shown(full) + "\" refused: " + why);
+  if (const char* unsafe = UnsafeReason(full)) {
+    why = std::string("refused: ") + unsafe;
     return std::nullopt;
   }
   const fs::path path = fs::path(m_canonicalRoot) / full;
   if (!Under(Canonical(path), fs::path(m_canonicalRoot))) {
-    Log::Error("asset name \"" + Shown(full) + "\" refused: it leads outside the asset folder " + m_canonicalRoot);
+    why = "refused: it leads outside the asset folder " + m_canonicalRoot;
     return std::nullopt;
   }
   return path.string();
@@ -108,33 +116,42 @@ std::optional<std::string> AssetStore::Resolve(std::string_view name, std::strin
 
 // ---------------------------------------------------------------- files
 
-std::optional<std::string> AssetStore::ReadFile(const std::string& path, size_t maxBytes) {
+std::optional<std::string> AssetStore::ReadFile(const std::string& path, size_t maxBytes, std::string* why) {
+  // A missing file is quiet without `why`: the caller says what it was looking for.
+  auto fail = [&](std::string reason, bool log) -> std::optional<std::string> {
+    if (why)
+      *why = std::move(reason);
+    else if (log)
+      Log::Error(path + " " + reason);
+    return std::nullopt;
+  };
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) return fail("does not exist", false);
+  if (fs::is_directory(status)) return fail("is a folder, not a file", true);
+  if (!fs::is_regular_file(status)) return fail("is not a regular file", true);
   const auto size = fs::file_size(path, ec);
-  if (ec) {
-    Log::Error(path + ": cannot read its size: " + ec.message());
-    return std::nullopt;
-  }
-  if (size > maxBytes) {
-    Log::Error(path + ": " + std::to_string(size) + " bytes, over the limit of " + std::to_string(maxBytes));
-    return std::nullopt;
-  }
+  if (ec) return fail("cannot be read: " + ec.message(), true);
+  if (size > maxBytes)
+    return fail("is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(maxBytes), true);
   std::ifstream in(path, std::ios::binary);
   std::string text(static_cast<size_t>(size), '\0');
-  if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-    Log::Error(path + ": cannot read the file");
-    return std::nullopt;
-  }
+  if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) return fail("cannot be read", true);
   return text;
 }
 
-std::optional<std::string> AssetStore::LoadText(std::string_view name) const {
+std::optional<std::string> AssetStore::LoadText(std::string_view name, std::string* why) const {
   for (std::string_view ext : {std::string_view(".json"), std::string_view(".txt")}) {
-    const auto path = Resolve(name, ext);
-    if (!path) return std::nullopt;
-    if (Exists(*path)) return ReadFile(*path);
+    std::string refused;
+    const auto path = why ? ResolveQuietly(name, ext, refused) : Resolve(name, ext);
+    if (!path) {
+      if (why) *why = "is " + refused;
+      return std::nullopt;
+    }
+    std::error_code ec;
+    if (fs::exists(*path, ec)) return ReadFile(*path, kMaxTextBytes, why);
   }
+  if (why) *why = "does not exist";
   return std::nullopt;
 }
 

@@ -28,6 +28,9 @@ class AssetStore final {
   static AssetStore* Instance() { return s_instance; }
   static void SetInstance(AssetStore* store) { s_instance = store; }
 
+  /// The most a text asset may hold.
+  static constexpr size_t kMaxTextBytes = 64u << 20;
+
   const std::string& Root() const { return m_root; }
   /// True if the relative asset name is safe to resolve under the root.
   static bool IsSafeName(std::string_view name);
@@ -37,11 +40,16 @@ class AssetStore final {
   std::optional<std::string> Resolve(std::string_view name, std::string_view extension) const;
 
   /// Text asset: "<name>.json", then "<name>.txt". nullopt if missing (quietly: the caller says
-  /// what it was looking for) or unsafe.
-  std::optional<std::string> LoadText(std::string_view name) const;
-  /// Reads any file path (not checked: for --map and tests). nullopt if missing, unreadable or
-  /// over maxBytes (the last two logged).
-  static std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes = 64u << 20);
+  /// what it was looking for), unsafe or unreadable. With `why`, the reason is only put there, as
+  /// words that follow the name ("does not exist", "is refused: ...", "is 70000000 bytes, over the
+  /// limit of ..."), so that the caller writes the one true message; without, a refusal and an
+  /// unreadable file are logged.
+  std::optional<std::string> LoadText(std::string_view name, std::string* why = nullptr) const;
+  /// Reads any file path (not checked: for --map and tests). nullopt if missing, a folder,
+  /// unreadable or over maxBytes; `why` as for LoadText (without it, all but missing are logged).
+  static std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes = kMaxTextBytes,
+                                             std::string* why = nullptr);
+
   /// Sliced sheet "<name>.png" + "<name>.sheet.json" (cached). Null if missing or malformed.
   const SpriteSheet* LoadSheet(std::string_view name);
   /// A single texture "<name>.png" (cached).
@@ -53,6 +61,8 @@ class AssetStore final {
   const Font* LoadFont(std::string_view path, int pixelSize);
 
  private:
+  /// Resolve without logging: nullopt with the reason in why.
+  std::optional<std::string> ResolveQuietly(std::string_view name, std::string_view extension, std::string& why) const;
   std::shared_ptr<Texture> LoadImage(const std::string& path, const std::string& what);
 
   static AssetStore* s_instance;

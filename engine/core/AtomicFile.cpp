@@ -33,7 +33,7 @@ AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)), m_tmpPath(m_
 bool AtomicFile::Write(std::string_view bytes) {
   m_failedStep = Step::None;
   m_error = 0;
-  const int fd = ::open(m_tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = CreateTemporary();
   if (fd < 0) return Fail(Step::Write, errno);
   int error = WriteAll(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
@@ -49,6 +49,21 @@ bool AtomicFile::Write(std::string_view bytes) {
   }
   SyncFolder();
   return true;
+}
+
+// Whatever stands at the temporary's name (a copy left by a crash, or a link planted to make the
+// save write elsewhere) is removed, never opened: unlinking a link removes the link, not what it
+// names. The new file is made exclusively, so a link planted again between the two calls fails the
+// open instead of being followed; a few tries outlast such a race, then the write fails.
+int AtomicFile::CreateTemporary() const {
+  constexpr int kTries = 4;
+  int fd = -1;
+  for (int i = 0; i < kTries && fd < 0; ++i) {
+    ::unlink(m_tmpPath.c_str());
+    fd = ::open(m_tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
 }
 
 bool AtomicFile::Fail(Step step, int error) {

@@ -1,6 +1,7 @@
 #pragma once
 // Replaces a file's whole content so that a crash or a power loss leaves the old content or the
-// new one, never a torn file: the bytes go to <path>.tmp in the same folder, are flushed and
+// new one, never a torn file: the bytes go to <path>.tmp in the same folder (always a new file:
+// whatever stands at that name, a link included, is removed, never written through), are flushed and
 // synced, the temporary is renamed over the file, and the folder is synced so that the rename
 // itself survives. A failed write removes the temporary and leaves the old file as it was.
 //
@@ -37,6 +38,8 @@ class AtomicFile final {
   int Error() const { return m_error; }
 
  private:
+  /// The open temporary, newly made; -1 with errno set when it cannot be made.
+  int CreateTemporary() const;
   bool Fail(Step step, int error);
   void SyncFolder() const;
 

@@ -1,5 +1,7 @@
 #pragma once
-// Plain log lines at three levels. Tests can capture them with a sink.
+// Plain log lines at three levels. Tests can capture them with a sink. Every line is escaped
+// before it reaches the sink or the terminal: names from data (maps, pipe targets, scripts, the
+// command line) cannot cut a line, start a new one or send the terminal escape sequences.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,11 @@ class Log final {
   static Sink SetSink(Sink sink);
   /// Lines below this level are dropped (default Info).
   static void SetMinLevel(LogLevel level);
+  /// The line made safe to print: control characters (C0, DEL, and C1 written in UTF-8) become
+  /// \xNN or \u00NN, and so does each byte that is not part of valid UTF-8; the rest is kept.
+  static std::string Escape(std::string_view line);
+  /// One escaped line straight to stderr, past the sink and the level: the app's own messages.
+  static void WriteStderr(std::string_view line);
 };
 
 /// Captures log lines while alive (for tests).

@@ -87,6 +87,7 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
                std::to_string(layerB));
     return;
   }
+  if (LayersCollide(layerA, layerB) == collide) return;  // no contact changes: nothing to filter again
   const auto set = [collide](uint32_t& row, int bit) { row = collide ? (row | (1u << bit)) : (row & ~(1u << bit)); };
   set(m_layerMatrix[layerA], layerB);
   set(m_layerMatrix[layerB], layerA);

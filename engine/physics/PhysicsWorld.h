@@ -48,6 +48,8 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   Vec2 Gravity() const;
   void SetGravity(Vec2 gravity);
   /// The collision matrix: whether colliders on these two layers make contacts (all do by default).
+  /// Setting what is already set costs nothing; a change filters every fixture of the world
+  /// again, so layer rules belong to the scene's set-up, not to each object made.
   void SetLayerCollision(int layerA, int layerB, bool collide);
   bool LayersCollide(int layerA, int layerB) const;
 

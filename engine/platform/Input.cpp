@@ -33,7 +33,10 @@ bool KeyForKeycode(SDL_Keycode code, Key& key) {
     case SDLK_LCTRL: key = Key::LCtrl; return true;
     case SDLK_RCTRL: key = Key::RCtrl; return true;
     case SDLK_p: key = Key::P; return true;
-    case SDLK_ESCAPE: key = Key::Escape; return true;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back key
+      key = Key::Escape;
+      return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: key = Key::Enter; return true;
     case SDLK_F11: key = Key::F11; return true;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -117,6 +118,11 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
 }
 
 std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string& error) {
+  // A folder opens as a stream that reads nothing, which would pass for an empty script.
+  if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not an input script";
+    return std::nullopt;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = path + ": cannot read the input script (" + std::strerror(errno) + ")";

@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "engine/core/Log.h"
 
@@ -16,12 +22,79 @@ constexpr float kMaxBlit = 8192;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
 
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// Tint and blending of one draw. Opaque pixels drawn at full alpha replace what is under them,
+// which SDL does as a plain copy.
+void PrepareDraw(SDL_Texture* gpu, Color tint, bool opaque) {
+  SDL_SetTextureColorMod(gpu, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+  const Uint8 alpha = ToByte(tint.a);
+  SDL_SetTextureAlphaMod(gpu, alpha);
+  SDL_SetTextureBlendMode(gpu, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
 // Whole-pixel edges: two quads that share an edge in world space share it on screen too.
 bool SnapSpan(float pos, float size, float& outPos, float& outSize) {
   const float a = std::round(pos), b = std::round(pos + size);
   outPos = a;
   outSize = b - a;
   return outSize > 0;
+}
+
+// The PNG is encoded into memory first: SDL_image does not report a write that failed, so the
+// file is written by WriteWholeFile, which checks every write.
+std::string& BytesOf(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
+Sint64 SDLCALL MemorySize(SDL_RWops* rw) { return static_cast<Sint64>(BytesOf(rw).size()); }
+Sint64 SDLCALL MemorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  // Only "where am I" (the end, where everything is appended) is answered.
+  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return MemorySize(rw);
+  return SDL_SetError("the PNG buffer cannot seek");
+}
+size_t SDLCALL MemoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t SDLCALL MemoryWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  BytesOf(rw).append(static_cast<const char*>(data), size * count);
+  return count;
+}
+int SDLCALL MemoryClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+bool EncodePng(SDL_Surface* shot, std::string& png) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->size = MemorySize;
+  rw->seek = MemorySeek;
+  rw->read = MemoryRead;
+  rw->write = MemoryWrite;
+  rw->close = MemoryClose;
+  rw->hidden.unknown.data1 = &png;
+  return IMG_SavePNG_RW(shot, rw, 1) == 0;
+}
+
+/// "" when every byte reached the file and it closed; else why not. A partial regular file is
+/// removed, so no cut picture is left behind (a device, like /dev/full, is left as it is).
+std::string WriteWholeFile(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  int error = 0;
+  while (!bytes.empty() && error == 0) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return "";
+  if (regular) ::unlink(path.c_str());
+  return std::strerror(error);
 }
 }  // namespace
 
@@ -42,6 +115,7 @@ std::unique_ptr<Graphics> Graphics::ForWindow(SDL_Window* window) {
   std::unique_ptr<Graphics> g(new Graphics());
   g->m_renderer = renderer;
   g->m_window = window;
+  g->m_software = IsSoftwareRenderer(renderer);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   return g;
 }
@@ -67,6 +141,7 @@ std::unique_ptr<Graphics> Graphics::Offscreen(int width, int height) {
   std::unique_ptr<Graphics> g(new Graphics());
   g->m_renderer = renderer;
   g->m_offscreen = surface;
+  g->m_software = true;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   return g;
 }
@@ -111,6 +186,9 @@ void Graphics::DrawTexture(const Texture& texture, const RectI& src, const Vec2&
     dst.h = -dst.h;
     flipY = !flipY;
   }
+  // The quad's own size, before its edges snap: a quad moving about keeps it, while its snapped
+  // size may change by a pixel from frame to frame.
+  const int nominalW = static_cast<int>(std::lround(dst.w)), nominalH = static_cast<int>(std::lround(dst.h));
   if (rotation == 0.f) {
     if (!SnapSpan(dst.x, dst.w, dst.x, dst.w) || !SnapSpan(dst.y, dst.h, dst.y, dst.h)) return;
   } else if (dst.w <= 0 || dst.h <= 0) {
@@ -118,11 +196,23 @@ void Graphics::DrawTexture(const Texture& texture, const RectI& src, const Vec2&
   }
   SDL_Texture* gpu = texture.ForRenderer(m_renderer);
   if (!gpu) return;
-  SDL_SetTextureColorMod(gpu, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-  SDL_SetTextureAlphaMod(gpu, ToByte(tint.a));
+  PrepareDraw(gpu, tint, texture.IsOpaque());
   if (rotation == 0.f && (dst.w > kMaxBlit || dst.h > kMaxBlit)) {
     DrawHuge(gpu, src, dst.x, dst.y, dst.w, dst.h, flipX, flipY);
     return;
+  }
+  if (m_software && rotation == 0.f &&
+      (dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h) || flipX || flipY)) {
+    // Scaling and flipping cost the software renderer many times a copy: do them once, at the
+    // quad's own size. Drawn a pixel larger or smaller after snapping, the copy is scaled that much.
+    bool opaque = false;
+    if (SDL_Texture* scaled = texture.ScaledFor(m_renderer, src, nominalW, nominalH, flipX, flipY, opaque)) {
+      PrepareDraw(scaled, tint, opaque);
+      const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                       static_cast<int>(dst.h)};
+      SDL_RenderCopy(m_renderer, scaled, nullptr, &d);
+      return;
+    }
   }
   const SDL_Rect s{src.x, src.y, src.w, src.h};
   if (!flipX && !flipY && rotation == 0.f) {
@@ -192,6 +282,16 @@ void Graphics::DrawHuge(SDL_Texture* gpu, const RectI& src, float x, float y, fl
     }
 }
 
+void Graphics::CopyPixels(const Texture& texture, const RectI& src, int x, int y, bool opaque, Color tint) {
+  if (src.w <= 0 || src.h <= 0 || tint.a <= 0.f) return;
+  SDL_Texture* gpu = texture.ForRenderer(m_renderer);
+  if (!gpu) return;
+  PrepareDraw(gpu, tint, opaque);
+  const SDL_Rect s{src.x, src.y, src.w, src.h};
+  const SDL_Rect d{x, y, src.w, src.h};
+  SDL_RenderCopy(m_renderer, gpu, &s, &d);
+}
+
 void Graphics::FillRect(const Vec2& pos, const Vec2& size, Color c) {
   if (c.a <= 0.f) return;
   SDL_FRect r{pos.x, pos.y, size.x, size.y};
@@ -241,10 +341,16 @@ bool Graphics::SaveScreenshot(const std::string& path) {
       return false;
     }
   }
-  const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) Log::Error("screenshot " + path + ": cannot write the PNG: " + IMG_GetError());
+  std::string png;
+  const bool encoded = EncodePng(shot, png);
   if (shot != m_offscreen) SDL_FreeSurface(shot);
-  return ok;
+  if (!encoded) {
+    Log::Error("screenshot " + path + ": cannot make the PNG: " + IMG_GetError());
+    return false;
+  }
+  const std::string why = WriteWholeFile(path, png);
+  if (!why.empty()) Log::Error("screenshot " + path + ": cannot write the PNG: " + why);
+  return why.empty();
 }
 
 }  // namespace eng

@@ -29,12 +29,17 @@ class Graphics final {
   int Width() const;
   int Height() const;
   SDL_Renderer* Native() const { return m_renderer; }
+  /// SDL's software renderer: scaling a quad costs far more than copying pixels one to one.
+  bool IsSoftware() const { return m_software; }
 
   void Clear(Color c);
   /// Draws src of the texture into dst (pixels); rotation in degrees clockwise about dst's centre.
   /// Unrotated quads snap their edges to whole pixels, so neighbouring tiles leave no seams.
   void DrawTexture(const Texture& texture, const RectI& src, const Vec2& dstPos, const Vec2& dstSize,
                    bool flipX = false, bool flipY = false, Color tint = Color::White(), float rotation = 0);
+  /// Copies src of the texture one to one with its top-left at pixel (x, y). opaque: the pixels
+  /// copied have no transparency, so an untinted copy needs no blending.
+  void CopyPixels(const Texture& texture, const RectI& src, int x, int y, bool opaque, Color tint = Color::White());
   void FillRect(const Vec2& pos, const Vec2& size, Color c);
   /// Draws one line of text with its top-left at pos; height is the line height in pixels.
   void DrawText(const Font& font, std::string_view text, const Vec2& pos, float height, Color c);
@@ -50,6 +55,7 @@ class Graphics final {
   SDL_Renderer* m_renderer = nullptr;
   SDL_Surface* m_offscreen = nullptr;  // owned when offscreen
   SDL_Window* m_window = nullptr;
+  bool m_software = false;
 };
 
 }  // namespace eng

@@ -46,6 +46,15 @@ int Cut(float u0, float repeats, int texels, float pixelStart, float pixelLength
 }
 
 float Wrap(float v) { return v - std::floor(v); }
+
+// Repeats of `length` pixels laid from `start` (one of them begins there), as they meet the
+// pixels [lo, hi): calls visit(pixel where the repeat begins, first pixel shown, end).
+template <typename Visit>
+void EachRepeat(int start, int length, int lo, int hi, Visit visit) {
+  if (lo >= hi) return;
+  const int first = start + static_cast<int>(std::floor(static_cast<double>(lo - start) / length)) * length;
+  for (int p = first; p < hi; p += length) visit(p, std::max(p, lo), std::min(p + length, hi));
+}
 }  // namespace
 
 void ScrollingQuad::WorldBounds(Vec2& min, Vec2& max) const {
@@ -70,6 +79,7 @@ void ScrollingQuad::Draw(Graphics& g, const RenderView& view) const {
   const float repeatsY = std::fmin(std::fmax(textureScale.y, 1e-3f), static_cast<float>(kMaxRepeats));
   const Vec2 topLeft = view.ToScreen({min.x, max.y});
   const Vec2 pixels = (max - min) * view.pixelsPerUnit;
+  if (g.IsSoftware() && DrawPrescaled(g, topLeft, pixels, repeatsX, repeatsY)) return;
   Span xs[kMaxRepeats + 2], ys[kMaxRepeats + 2];
   const int nx = Cut(Wrap(textureOffset.x), repeatsX, texture->Width(), topLeft.x, pixels.x, false, xs);
   const int ny = Cut(Wrap(textureOffset.y), repeatsY, texture->Height(), topLeft.y, pixels.y, true, ys);
@@ -77,6 +87,30 @@ void ScrollingQuad::Draw(Graphics& g, const RenderView& view) const {
     for (int i = 0; i < nx; ++i)
       g.DrawTexture(*texture, {xs[i].t0, ys[j].t0, xs[i].t1 - xs[i].t0, ys[j].t1 - ys[j].t0}, {xs[i].p0, ys[j].p0},
                     {xs[i].p1 - xs[i].p0, ys[j].p1 - ys[j].p0}, false, false, color);
+}
+
+bool ScrollingQuad::DrawPrescaled(Graphics& g, Vec2 topLeft, Vec2 pixels, float repeatsX, float repeatsY) const {
+  const double repW = std::round(pixels.x / repeatsX), repH = std::round(pixels.y / repeatsY);
+  if (!(repW >= 1 && repH >= 1) || repW * repH > static_cast<double>(PrescaledTexture::kMaxPixels)) return false;
+  const int w = static_cast<int>(repW), h = static_cast<int>(repH);
+  if (!m_prescaled.Prepare(*texture, w, h)) return false;
+  // The quad's whole pixels on the target; +x offsets slide the picture left, +y ones down.
+  const int left = static_cast<int>(std::lround(topLeft.x)), top = static_cast<int>(std::lround(topLeft.y));
+  const int x0 = std::max(left, 0), x1 = std::min(static_cast<int>(std::lround(topLeft.x + pixels.x)), g.Width());
+  const int y0 = std::max(top, 0), y1 = std::min(static_cast<int>(std::lround(topLeft.y + pixels.y)), g.Height());
+  const int startX = left - static_cast<int>(std::lround(Wrap(textureOffset.x) * repW));
+  const int startY = top + static_cast<int>(std::lround(Wrap(textureOffset.y) * repH));
+  EachRepeat(startY, h, y0, y1, [&](int py, int a, int b) {
+    EachRepeat(startX, w, x0, x1, [&](int px, int c, int d) {
+      m_prescaled.Draw(g, {c - px, a - py, d - c, b - a}, c, a, color);
+    });
+  });
+  return true;
+}
+
+void ScrollingQuad::OnDisable() {
+  Renderer2D::OnDisable();
+  m_prescaled.Release();
 }
 
 }  // namespace eng

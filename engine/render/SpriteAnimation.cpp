@@ -69,8 +69,12 @@ void SpriteAnimation::Update() {
   const float duration = static_cast<float>(count) / m_clip->fps;
   m_time += scene().time().deltaTime * timeScale;
   if (m_loop) {
-    // Keep the clock inside one round so a long-running loop keeps its precision.
-    m_time = std::fmod(m_time, duration);
+    // Keep the clock inside one round so a long-running loop keeps its precision. Within one
+    // round past the end the subtraction is exact (the same value fmod gives) and much cheaper.
+    if (m_time >= duration && m_time < 2 * duration)
+      m_time -= duration;
+    else if (m_time >= duration || m_time < 0)
+      m_time = std::fmod(m_time, duration);
     if (m_time < 0) m_time += duration;
   } else if (m_time < 0) {
     m_time = 0;

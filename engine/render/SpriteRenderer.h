@@ -13,8 +13,9 @@ class SpriteRenderer final : public Renderer2D {
   bool flipX = false;
   bool flipY = false;
   void SetSprite(const Sprite* s) {
+    const bool sameBounds = SameBounds(sprite, s);
     sprite = s;
-    BoundsChanged();
+    if (!sameBounds) BoundsChanged();  // an animation's frames mostly share one size: no re-indexing
   }
   void WorldBounds(Vec2& min, Vec2& max) const override;
   void Draw(Graphics& g, const RenderView& view) const override;
@@ -26,6 +27,16 @@ class SpriteRenderer final : public Renderer2D {
     bool flipX = false, flipY = false;
   };
   bool Placement(Quad& q) const;
+  /// Whether the two sprites give the same world bounds on any object (or both none).
+  static bool SameBounds(const Sprite* a, const Sprite* b) {
+    if (a == b) return true;
+    const auto drawable = [](const Sprite* s) {
+      return s && s->texture && s->pixelsPerUnit > 0 && s->rect.w > 0 && s->rect.h > 0;
+    };
+    if (!drawable(a) || !drawable(b)) return !drawable(a) && !drawable(b);
+    return a->rect.w == b->rect.w && a->rect.h == b->rect.h && a->pivot == b->pivot &&
+           a->pixelsPerUnit == b->pixelsPerUnit;
+  }
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/tiled/MapReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -78,21 +79,51 @@ bool MapReader::RawNumber(const char* str, unsigned length, bool) {
 }
 bool MapReader::String(const char* str, unsigned length, bool) { return OnValue({ValueKind::String, {str, length}}); }
 
-// The reader runs with numbers as text; these keep the handler whole for any other setting.
-bool MapReader::Int(int i) { return Int64(i); }
-bool MapReader::Uint(unsigned u) { return Uint64(u); }
-bool MapReader::Int64(int64_t i) {
-  const std::string s = std::to_string(i);
-  return RawNumber(s.data(), static_cast<unsigned>(s.size()), true);
+// Numbers parsed by the JSON reader. Tile numbers, nearly all of a map's numbers, go straight in;
+// anything else is read from its text, found behind the reader's cursor, so positions keep the
+// digits they were written with and every check sees the number as written.
+bool MapReader::Uint(unsigned u) {
+  if (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.scope == Scope::Data && f.count < kMaxTiles && tileTotal < kMaxTotalTiles) {
+      OpenLayer& open = openLayers.back();
+      if (open.fault.empty()) {
+        ++f.count;
+        ++tileTotal;
+        open.layer.data.push_back(static_cast<int32_t>(u & ~kFlipBits));
+        return true;
+      }
+    }
+  }
+  return UintText(u);
 }
-bool MapReader::Uint64(uint64_t u) {
-  const std::string s = std::to_string(u);
-  return RawNumber(s.data(), static_cast<unsigned>(s.size()), true);
-}
+bool MapReader::UintText(unsigned u) { return NumberText(std::to_string(u)); }
+bool MapReader::Int(int i) { return NumberText(std::to_string(i)); }
+bool MapReader::Int64(int64_t i) { return NumberText(std::to_string(i)); }
+bool MapReader::Uint64(uint64_t u) { return NumberText(std::to_string(u)); }
 bool MapReader::Double(double d) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
-  return RawNumber(buffer, static_cast<unsigned>(result.ptr - buffer), true);
+  return NumberText(std::string(buffer, result.ptr));
+}
+
+bool MapReader::NumberText(const std::string& fallback) {
+  if (cursor) {
+    // RapidJSON parses a number on a copy of its stream and moves the stream past it after the
+    // handler returns, so its cursor stands on the number's first character; a reader that moved
+    // it first would leave it right behind the number. Either way what touches the number
+    // (':', ',', '[', white space) cannot be part of one.
+    auto isNumber = [](char c) {
+      return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
+    const char* start = *cursor;
+    const char* end = start;
+    while (*end != '\0' && isNumber(*end)) ++end;
+    if (end == start)
+      while (start > textBegin && isNumber(start[-1])) --start;
+    if (end != start) return RawNumber(start, static_cast<unsigned>(end - start), false);
+  }
+  return RawNumber(fallback.data(), static_cast<unsigned>(fallback.size()), true);
 }
 
 bool MapReader::StartObject() { return OnStart(false); }
@@ -116,7 +147,7 @@ MapReader::Field MapReader::FieldOf(Scope scope, std::string_view key) {
   static constexpr Entry kMap[] = {{"width", Field::Width},         {"height", Field::Height},
                                    {"tilewidth", Field::TileWidth}, {"tileheight", Field::TileHeight},
                                    {"layers", Field::Layers},       {"tilesets", Field::Tilesets},
-                                   {"infinite", Field::Infinite}};
+                                   {"infinite", Field::Infinite},   {"orientation", Field::Orientation}};
   static constexpr Entry kLayer[] = {{"name", Field::Name},
                                      {"type", Field::Type},
                                      {"data", Field::Data},
@@ -160,10 +191,11 @@ MapReader::Field MapReader::FieldOf(Scope scope, std::string_view key) {
 
 const char* MapReader::FieldName(Field field) {
   static constexpr const char* kNames[] = {
-      "",     "width",   "height",     "tilewidth", "tileheight",  "layers",  "tilesets", "infinite", "name",
-      "type", "class",   "data",       "encoding",  "compression", "objects", "chunks",   "x",        "y",
-      "gid",  "polygon", "properties", "value",     "firstgid",    "image",   "source",   "columns",  "tilecount"};
-  static_assert(std::size(kNames) == static_cast<size_t>(Field::TileCount) + 1);
+      "",         "width",    "height", "tilewidth", "tileheight", "layers",    "tilesets",
+      "infinite", "name",     "type",   "class",     "data",       "encoding",  "compression",
+      "objects",  "chunks",   "x",      "y",         "gid",        "polygon",   "properties",
+      "value",    "firstgid", "image",  "source",    "columns",    "tilecount", "orientation"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Field::Orientation) + 1);
   return kNames[static_cast<size_t>(field)];
 }
 
@@ -280,9 +312,10 @@ bool MapReader::StartInObject(Frame& parent, bool isArray) {
   Scope child = Scope::Skip;
   switch (parent.scope) {
     case Scope::Map:
-      if (field == Field::Layers && isArray)
+      if (field == Field::Layers && isArray) {
         child = Scope::Layers;
-      else if (field == Field::Tilesets && isArray)
+        out.hasLayers = true;
+      } else if (field == Field::Tilesets && isArray)
         child = Scope::Tilesets;
       else if (field != Field::Other && field != Field::Infinite)
         return Fail(wrongType());
@@ -293,6 +326,8 @@ bool MapReader::StartInObject(Frame& parent, bool isArray) {
         child = Scope::Data;
         open.layer.hasData = true;
         open.layer.data.clear();
+        // Layers of a map are the same size: room for as many tiles as the last one had.
+        open.layer.data.reserve(static_cast<size_t>(std::min(lastDataSize, kMaxTotalTiles - tileTotal)));
         open.dataIsText = false;
       } else if (field == Field::Objects && isArray) {
         child = Scope::Objects;
@@ -349,6 +384,12 @@ bool MapReader::OnEnd() {
     case Scope::Point: FinishPoint(); return true;
     case Scope::PropertyItem: return FinishPropertyItem();
     case Scope::Tileset: out.tilesets.push_back(std::move(tileset)); return true;
+    case Scope::Data: {
+      std::vector<int32_t>& data = openLayers.back().layer.data;
+      lastDataSize = static_cast<int64_t>(data.size());
+      if (data.capacity() > 2 * data.size()) data.shrink_to_fit();  // a layer smaller than the last
+      return true;
+    }
     default: return true;
   }
 }
@@ -386,6 +427,10 @@ bool MapReader::MapValue(Field field, const Value& v) {
       }
       return true;
     }
+    case Field::Orientation:
+      if (v.kind != ValueKind::String) return Fail("\"orientation\" is " + Describe(v) + ", not text");
+      out.orientation.assign(v.text);
+      return true;
     case Field::Infinite:
       if (v.kind == ValueKind::Bool && v.text == "true")
         return Fail("infinite maps are not supported (\"infinite\" is true); turn it off in the map's properties");

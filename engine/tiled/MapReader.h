@@ -22,10 +22,16 @@ class MapReader final {
   const std::string& Error() const { return error; }
   /// True when the stop was at a place in the text (the reader then appends the offset).
   bool ErrorWantsOffset() const { return errorWantsOffset; }
+  /// Where the JSON reader's cursor into the text (which starts at begin) lives: numbers then
+  /// arrive parsed, and the handler reads their text behind it. Without it, their text is remade.
+  void WatchCursor(const char* begin, char* const* readerCursor) {
+    textBegin = begin;
+    cursor = readerCursor;
+  }
   /// The document closed and every check passed.
   bool Complete() const { return complete; }
 
-  // The JSON reader's handler interface. Numbers arrive as their text (RawNumber).
+  // The JSON reader's handler interface. Numbers arrive parsed, or as their text (RawNumber).
   bool Null();
   bool Bool(bool b);
   bool Int(int i);
@@ -87,7 +93,8 @@ class MapReader final {
     Image,
     Source,
     Columns,
-    TileCount
+    TileCount,
+    Orientation
   };
   enum class ValueKind : uint8_t { Null, Bool, Number, String };
   struct Value {
@@ -119,6 +126,8 @@ class MapReader final {
     tiled::Compression compression;
   };
 
+  bool NumberText(const std::string& fallback);
+  [[gnu::noinline, gnu::cold]] bool UintText(unsigned u);  // keeps the tile path short
   bool OnValue(const Value& v);
   bool OnStart(bool isArray);
   bool OnEnd();
@@ -149,6 +158,8 @@ class MapReader final {
   std::string PointWhere() const;
   bool AddProperty(std::string_view name, const Value& v);
 
+  const char* textBegin = nullptr;
+  char* const* cursor = nullptr;
   std::string fileName;
   Map& out;
   std::vector<Frame> stack;
@@ -166,6 +177,7 @@ class MapReader final {
   bool itemHasName = false, itemIsClass = false;
   Tileset tileset;
   bool haveWidth = false, haveHeight = false;
+  int64_t lastDataSize = 0;  // entries of the last tile array read
   int64_t layerCount = 0, objectCount = 0, pointCount = 0, propertyCount = 0, tileTotal = 0;
   std::string error;
   bool errorWantsOffset = false;

@@ -42,10 +42,11 @@ bool Read(std::string_view text, std::string_view fileName, Map& out, ParseError
   buffer.append(json).append(4, '\0');
   rapidjson::InsituStringStream stream(buffer.data());
   rapidjson::Reader reader;
-  // Iterative: no recursion, however deep the text nests. Numbers as text: positions keep the
-  // digits they were written with, and tile numbers are range-checked exactly.
-  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                              rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
+  // Recursive, RapidJSON's faster parser: its depth is the reader's, which stops the parse past
+  // kMaxDepth, so no text can nest it deeper. Numbers parsed: tile numbers need nothing more, and
+  // the handler reads any other number's text behind the stream's cursor.
+  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
+  handler.WatchCursor(buffer.data(), &stream.src_);
   const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, handler);
   if (!handler.Error().empty()) {
     err.message = handler.Error();

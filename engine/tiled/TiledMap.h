@@ -2,8 +2,8 @@
 // The map documents of the Tiled editor (JSON), read into plain data. Nothing here knows about
 // the game, the renderer or physics: the level loaders turn this into objects.
 //
-// Read: "width", "height", "tilewidth", "tileheight", "layers" (groups flattened in document
-// order), "tilesets"; per layer "name", "type", "data" (a JSON array, or base64 with no, zlib or
+// Read: "width", "height", "tilewidth", "tileheight", "orientation", "layers" (groups flattened in
+// document order), "tilesets"; per layer "name", "type", "data" (a JSON array, or base64 with no, zlib or
 // gzip compression), "objects"; per object the fields below. Everything else is skipped, and
 // anything wrong in what is read is an error: the reader never guesses.
 #include <cstdint>
@@ -73,6 +73,8 @@ struct Map {
   int height = 0;             ///< tiles, 1 to kMaxSide; width x height <= kMaxTiles
   int tileWidth = 0;          ///< pixels, as the editor shows them; 0 when absent
   int tileHeight = 0;         ///< pixels; 0 when absent
+  std::string orientation;    ///< "orthogonal", "isometric", "staggered", "hexagonal"; "" when absent
+  bool hasLayers = false;     ///< the document has a "layers" array (possibly empty)
   std::vector<Layer> layers;  ///< leaf layers in document order
   std::vector<Tileset> tilesets;
 };

@@ -82,6 +82,12 @@ struct Canvas::Walk {
     if (!text.font || text.text.empty() || color.a <= 0) return;
     const float lineHeight = text.fontSize * std::fabs(frame.scale.y) * canvas.Scale();
     if (lineHeight <= 0) return;
+    Color outline = text.outline;
+    outline.a *= alpha;
+    // At least a whole window pixel, or a small screen would lose the rim.
+    const float rim = text.outlineWidth > 0 && outline.a > 0
+                          ? std::max(1.f, text.outlineWidth * std::fabs(frame.scale.y) * canvas.Scale())
+                          : 0.f;
     const std::string_view all = text.text;
     const auto lineCount = static_cast<float>(std::count(all.begin(), all.end(), '\n') + 1);
     float y = rect.y;
@@ -105,9 +111,27 @@ struct Canvas::Walk {
       item.source = &object;
       item.pos = {x, y};
       item.size = {width, lineHeight};
-      item.color = color;
       item.font = text.font;
       item.text = line;
+      if (rim > 0) {
+        // The outline: the line in the rim colour, pushed out in eight directions, under the fill.
+        static constexpr float kRound = 0.7071f;
+        static constexpr Vec2 kAround[] = {{1, 0},
+                                           {-1, 0},
+                                           {0, 1},
+                                           {0, -1},
+                                           {kRound, kRound},
+                                           {-kRound, kRound},
+                                           {kRound, -kRound},
+                                           {-kRound, -kRound}};
+        item.color = outline;
+        for (const Vec2 d : kAround) {
+          item.pos = {x + d.x * rim, y + d.y * rim};
+          draw->push_back(item);
+        }
+        item.pos = {x, y};
+      }
+      item.color = color;
       draw->push_back(item);
     }
   }

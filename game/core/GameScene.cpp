@@ -29,8 +29,9 @@
 #include "game/prefabs/MonsterPrefabs.h"
 #include "game/prefabs/OtherMapPrefabs.h"
 #include "game/prefabs/Prefabs.h"
-#include "game/prefabs/SpecialMonsterPrefabs.h"
+#include "game/prefabs/WildMonsterPrefabs.h"
 #include "game/services/Base.h"
+#include "game/services/ServiceScene.h"
 #include "game/ui/GamePage.h"
 #include "game/ui/PageManager.h"
 #include "game/ui/PopupViewAds.h"
@@ -149,6 +150,8 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   RegisterHeroPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterBossPrefabs(eng::ObjectPool::In(scene).Registry());
   RegisterOtherMapPrefabs(eng::ObjectPool::In(scene).Registry());
+  // Layer rules belong to the scene: setting them per copy would filter the world again each time.
+  KeepMonstersOffBodies(scene);
   GameWorld w;
   w.camera = &BuildCamera(scene, settings);
   BuildSoundController(scene, assets);
@@ -170,12 +173,13 @@ GameWorld BuildGameScene(eng::Scene& scene, eng::AssetStore* assets, const GameS
   BuildTienProtect(scene, assets, *w.hero);
   BuildBossScene(scene, assets);
   BuildMonster9Scene(scene, assets);
+  BuildServiceObjects(scene);
   Base& ads = BuildAdBridge(scene);
   if (settings.withPage) {
     const UiWorld ui = BuildUi(scene, assets, *w.hero, settings.startPage);
     w.page = ui.game;
     w.pages = ui.pages;
-    ads.ratePopup = &ui.rate->gameObject();
+    ads.ratePopup = ui.rate;
   }
   BuildLevelExits(scene, assets, w.page);
 

@@ -10,6 +10,7 @@
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
+#include "game/ui/SoundController.h"
 
 namespace lumbro {
 
@@ -60,6 +61,7 @@ bool BossBase::AttackBoss() {
   CanBeAttack = false;
   StartCoroutine(ReactiveCanBeAttack(), "ReactiveCanBeAttack");
   _hp -= 1;
+  PlaySfx(&SoundController::BossHit);
   if (_hp >= 1) return true;
   if (BossCollider) BossCollider->SetEnabled(false);
   if (auto* body = gameObject().GetComponent<eng::Rigidbody2D>()) {

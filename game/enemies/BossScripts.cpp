@@ -17,6 +17,7 @@
 #include "game/level/GameMap.h"
 #include "game/misc/ItemInfors.h"
 #include "game/play/ManagerController.h"
+#include "game/ui/SoundController.h"
 
 namespace lumbro {
 
@@ -165,6 +166,7 @@ void BossScripts::KillMonsterMode2() {
   // A hit in the same frame as the last one (a fire ball and the star together) pays nothing more.
   if (Mau <= 0) return;
   Mau -= 1;
+  PlaySfx(&SoundController::BossHit);
   if (Mau >= 1) return;
   const eng::Vec3 at = TransformMonster->Position();
   gameObject().SetActive(false);

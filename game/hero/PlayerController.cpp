@@ -507,6 +507,7 @@ void PlayerController::Kill() { Die(); }
 
 void PlayerController::Die() {
   GameEvents::Raise("death");
+  PlaySound(&SoundController::Death);
   m_isPlaying = false;
   PlayAnimation(HeroAnimations::Death, false, 1.f);
   PlayerRigid->SetVelocity({0, 5.f});

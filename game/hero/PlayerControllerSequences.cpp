@@ -20,6 +20,7 @@
 #include "game/level/Pipe.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
+#include "game/ui/SoundController.h"
 
 namespace lumbro {
 
@@ -70,6 +71,7 @@ void PlayerController::DrawBehindPipes(bool behind) {
 
 void PlayerController::StartSlip() {
   _isSlipOn = true;
+  PlaySfx(&SoundController::ChuiOng);
   _slipFrom = PlayerTransform->Position();
   DrawBehindPipes(true);
   _isJumping = false;  // or the jump's physics step would put his weight back
@@ -208,6 +210,7 @@ void PlayerController::PlayerHitFinish(eng::Collider2D& finish) {
   if (EffectSpawner::Instance) EffectSpawner::Instance->CreateScoreText(hero.x, hero.y, std::to_string(points));
 
   m_isPlaying = false;
+  PlaySfx(&SoundController::Flag);
   PlayerTransform->SetPosition({finish.transform().Position().x - kPoleSide, hero.y, hero.z});
   // He caught the pole: the jump is over, or its physics step would weigh him down again, and
   // the speed it gave would wait under the slide to throw him off the pole at its end.

@@ -16,6 +16,7 @@
 #include "game/core/GameTypes.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
+#include "game/level/MapChecks.h"
 #include "game/level/Pipe.h"
 #include "game/play/BackgroundController.h"
 #include "game/play/ManagerController.h"
@@ -81,10 +82,9 @@ void ClassicLoader::ResumeAfterContinue() {
 void ClassicLoader::LoadTrollMap() {
   const int level = m_map.Level;
   ManagerController* mc = ManagerController::Instance;
-  eng::Preferences& prefs = *eng::Preferences::Instance();
   if (mc) {
-    mc->Live = prefs.GetInt("TrollLive" + std::to_string(level), 0);
-    mc->Coin = prefs.GetInt("TrollCoin", 0);
+    mc->Live = ReadStoredNumber("TrollLive" + std::to_string(level));
+    mc->Coin = ReadStoredNumber("TrollCoin");
     mc->Score = 0;
     mc->UpdateTopBar();
     mc->TimePlay = kTrollSeconds;
@@ -146,7 +146,7 @@ bool ClassicLoader::Load(const std::string& fileName) {
   BeginLoad();
   std::string text;
   eng::tiled::Map doc;
-  if (!ReadMap(fileName, text) || !ParseMap(text, doc) || !ValidateMap(doc)) return FailLoad();
+  if (!ReadMap(fileName, text) || !ParseMap(text, doc) || !ValidateMap(doc) || !CheckLimits(doc)) return FailLoad();
   SetBounds(doc);
   BuildLayers(doc);
   StandHeroOnStart();
@@ -177,6 +177,7 @@ bool ClassicLoader::FailLoad() {
 }
 
 bool ClassicLoader::Validate(const eng::tiled::Map& doc, const std::string& fileName, std::string& error) const {
+  if (!CheckClassicDocument(doc, fileName, error)) return false;
   const int sprites = m_map.ImgTiles ? m_map.ImgTiles->Count() : 0;
   for (const auto& layer : doc.layers) {
     const bool drawn = layer.name == "bg" || layer.name == "Map";
@@ -197,7 +198,7 @@ bool ClassicLoader::Validate(const eng::tiled::Map& doc, const std::string& file
       }
     }
   }
-  return true;
+  return CheckClassicObjects(doc, fileName, error);
 }
 
 void ClassicLoader::BuildLayers(const eng::tiled::Map& doc) {
@@ -218,6 +219,25 @@ void ClassicLoader::BuildLayers(const eng::tiled::Map& doc) {
       CreatePipe(layer);
   }
   ReserveMovingRoom();
+  FlushWarnings();
+}
+
+bool ClassicLoader::CheckLimits(const eng::tiled::Map& doc) {
+  BuildCount count;
+  for (const auto& layer : doc.layers) {
+    if (layer.name == "bg" || layer.name == "Map") {
+      if (!CountTiles(count, layer, NonZeroCells(layer))) return false;
+    } else if (layer.name == "Item" || layer.name == "Monster") {
+      if (!CountObjects(count, layer, NonZeroCells(layer))) return false;
+    } else if (layer.name == "Collider" || layer.name == "Chui ong") {
+      if (!CountObjects(count, layer, layer.objects.size())) return false;
+      if (layer.name == "Collider")
+        for (size_t i = 0; i < layer.objects.size(); ++i)
+          if (layer.objects[i].hasPolygon && !CountPolygon(count, layer, i, layer.objects[i].polygon.size()))
+            return false;
+    }
+  }
+  return true;
 }
 
 void ClassicLoader::StandHeroOnStart() {

@@ -59,6 +59,8 @@ class ClassicLoader final : public LevelLoader {
   /// Tile size, the top bar's level label, the level timer, the last level cleared.
   void BeginLoad();
   bool ValidateMap(const eng::tiled::Map& doc);
+  /// What the layers would build, within the limits of LevelLoader; false (Refuse) past one.
+  bool CheckLimits(const eng::tiled::Map& doc);
   void BuildLayers(const eng::tiled::Map& doc);
   /// The hero at his start; the camera at the height of the ground below it.
   void StandHeroOnStart();

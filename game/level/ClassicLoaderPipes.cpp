@@ -170,13 +170,14 @@ std::string ClassicLoader::CheckMap2(const std::string& map) const {
   if (map.empty()) return "it names no map";
   if (const char* why = eng::AssetStore::UnsafeReason(asset)) return "\"" + asset + "\" is refused: " + why;
   const eng::AssetStore* assets = eng::AssetStore::Instance();
-  const std::optional<std::string> text = assets ? assets->LoadText(asset) : std::nullopt;
-  if (!text) return "map \"" + asset + "\" does not exist";
+  std::string why = "does not exist";
+  const std::optional<std::string> text = assets ? assets->LoadText(asset, &why) : std::nullopt;
+  if (!text) return "map \"" + asset + "\" " + why;
   eng::tiled::Map doc;
   eng::tiled::ParseError parseError;
   if (!eng::tiled::Parse(*text, asset, doc, parseError))
     return "map \"" + asset + "\" is broken: " + parseError.message;
-  if (std::string why; !Validate(doc, asset, why)) return "map \"" + asset + "\" is broken: " + why;
+  if (!Validate(doc, asset, why)) return "map \"" + asset + "\" is broken: " + why;
   return {};
 }
 

@@ -28,6 +28,33 @@ namespace lumbro {
 namespace {
 constexpr int kPoolCopies = 2;
 constexpr double kPixelsPerUnitD = kPixelsPerUnit;
+/// Warnings of one kind in one layer that are logged before the rest are only counted.
+constexpr size_t kWarningRepeats = 3;
+
+/// The kind of a warning: its text with every number as "#" and every quoted value as '*'.
+std::string KindOf(std::string_view what) {
+  std::string kind;
+  for (size_t i = 0; i < what.size(); ++i) {
+    const char ch = what[i];
+    if (ch >= '0' && ch <= '9') {
+      while (i + 1 < what.size() && ((what[i + 1] >= '0' && what[i + 1] <= '9') || what[i + 1] == '.')) ++i;
+      kind += '#';
+    } else if (ch == '\'' || ch == '"') {
+      const size_t end = what.find(ch, i + 1);
+      if (end == std::string_view::npos) {
+        kind += what.substr(i);
+        break;
+      }
+      kind += ch;
+      kind += '*';
+      kind += ch;
+      i = end;
+    } else {
+      kind += ch;
+    }
+  }
+  return kind;
+}
 }  // namespace
 
 void LevelLoader::CreatePools(eng::ObjectPool& pool) {
@@ -85,11 +112,12 @@ bool LevelLoader::ReadMap(const std::string& assetName, std::string& text) {
   const std::string& file = m_map.MapFileOverride;
   m_currentFile = file.empty() ? assetName : file;
   std::optional<std::string> found;
+  std::string why = "does not exist";
   if (!file.empty())
-    found = eng::AssetStore::ReadFile(file);
+    found = eng::AssetStore::ReadFile(file, eng::AssetStore::kMaxTextBytes, &why);
   else if (eng::AssetStore* assets = eng::AssetStore::Instance())
-    found = assets->LoadText(assetName);
-  if (!found) return Refuse("map " + m_currentFile + " not found");
+    found = assets->LoadText(assetName, &why);
+  if (!found) return Refuse("map " + m_currentFile + " " + why);
   text = std::move(*found);
   return true;
 }
@@ -178,8 +206,59 @@ void LevelLoader::ShowLoadError() {
 }
 
 void LevelLoader::SkipCell(const char* layer, size_t index, int number, const char* why) const {
-  eng::Log::Warning(m_currentFile + ": layer '" + layer + "', index " + std::to_string(index) + ": number " +
-                    std::to_string(number) + " " + why + "; skipped");
+  WarnRepeated(layer, m_currentFile + ": layer '" + layer + "', index " + std::to_string(index) + ": ",
+               "number " + std::to_string(number) + " " + why + "; skipped");
+}
+
+void LevelLoader::WarnRepeated(std::string_view layer, const std::string& where, const std::string& what) const {
+  std::string kind = KindOf(what);
+  std::string key = std::string(layer) + '\0' + kind;
+  Repeats& r = m_repeats.try_emplace(std::move(key), Repeats{std::string(layer), std::move(kind), 0}).first->second;
+  if (++r.seen <= kWarningRepeats) eng::Log::Warning(where + what);
+}
+
+void LevelLoader::FlushWarnings() const {
+  for (const auto& [key, r] : m_repeats)
+    if (r.seen > kWarningRepeats)
+      eng::Log::Warning(m_currentFile + ": layer '" + r.layer + "': " + std::to_string(r.seen - kWarningRepeats) +
+                        " more warnings like these not shown (" + r.kind + ")");
+  m_repeats.clear();
+}
+
+size_t LevelLoader::NonZeroCells(const eng::tiled::Layer& layer) {
+  size_t n = 0;
+  for (const int32_t g : layer.data) n += g != 0;
+  return n;
+}
+
+bool LevelLoader::CountTiles(BuildCount& count, const eng::tiled::Layer& layer, size_t tiles) {
+  count.tiles += tiles;
+  if (count.tiles <= kMaxTiles) return true;
+  return Refuse(m_currentFile + ": layer '" + layer.name + "' " +
+                (tiles == count.tiles ? "holds " + std::to_string(tiles) + " tiles"
+                                      : "brings the level to " + std::to_string(count.tiles) + " tiles") +
+                "; a level draws at most " + std::to_string(kMaxTiles));
+}
+
+bool LevelLoader::CountObjects(BuildCount& count, const eng::tiled::Layer& layer, size_t objects) {
+  count.objects += objects;
+  if (count.objects <= kMaxObjects) return true;
+  return Refuse(
+      m_currentFile + ": layer '" + layer.name + "' " +
+      (objects == count.objects ? "holds " + std::to_string(objects) + " things to build"
+                                : "brings the level to " + std::to_string(count.objects) + " things to build") +
+      "; a level builds at most " + std::to_string(kMaxObjects) + " (cells of its number layers and objects)");
+}
+
+bool LevelLoader::CountPolygon(BuildCount& count, const eng::tiled::Layer& layer, size_t index, size_t points) {
+  if (points > kMaxPolygonPoints)
+    return Refuse(ObjectWhere(layer, index) + "a polygon of " + std::to_string(points) +
+                  " points; a ground polygon has at most " + std::to_string(kMaxPolygonPoints) + " (split it)");
+  count.polygonPoints += points;
+  if (count.polygonPoints <= kMaxLevelPolygonPoints) return true;
+  return Refuse(ObjectWhere(layer, index) + "this polygon brings the level's ground polygons to " +
+                std::to_string(count.polygonPoints) + " points; a level has at most " +
+                std::to_string(kMaxLevelPolygonPoints));
 }
 
 std::string LevelLoader::ObjectWhere(const eng::tiled::Layer& layer, size_t index) const {

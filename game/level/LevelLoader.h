@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -29,6 +30,17 @@ class PlayerController;
 
 class LevelLoader : public eng::Component {
  public:
+  // ---- what one level may build ----
+  // Far above any designed level (the shipped ones build at most a few thousand tiles, a few
+  // hundred objects and polygons of 4 points; the densest benchmark map 62,000 tiles and 22,600
+  // things), low enough that a small file cannot take seconds or gigabytes to build: a
+  // compressed layer of millions of cells is a few kilobytes, and every tile or object built
+  // costs half a kilobyte and more. Counted before anything is built.
+  static constexpr size_t kMaxTiles = 300000;              ///< drawn tiles, over all tile layers
+  static constexpr size_t kMaxObjects = 50000;             ///< cells of number layers and objects built
+  static constexpr size_t kMaxPolygonPoints = 4000;        ///< points of one ground polygon
+  static constexpr size_t kMaxLevelPolygonPoints = 40000;  ///< points of all of them
+
   /// A pool of two copies for every template of the folder "Prefabs" (pools grow on demand).
   static void CreatePools(eng::ObjectPool& pool);
   /// Clears the level: every object under the map root goes back to its pool; the scene's own
@@ -80,9 +92,26 @@ class LevelLoader : public eng::Component {
   /// level with no way out.
   void ShowLoadError();
 
+  struct BuildCount {
+    size_t tiles = 0, objects = 0, polygonPoints = 0;
+  };
+  /// Adds what a layer asks to build; false (Refuse, naming the layer and the limit) past one.
+  bool CountTiles(BuildCount& count, const eng::tiled::Layer& layer, size_t tiles);
+  bool CountObjects(BuildCount& count, const eng::tiled::Layer& layer, size_t objects);
+  /// One ground polygon, object `index` of its layer (which CountObjects counts).
+  bool CountPolygon(BuildCount& count, const eng::tiled::Layer& layer, size_t index, size_t points);
+  /// The non-zero cells of a layer.
+  static size_t NonZeroCells(const eng::tiled::Layer& layer);
+
   // ---- messages about map data ----
   /// One warning for a cell of a number layer that cannot be built; the rest of the level is.
   void SkipCell(const char* layer, size_t index, int number, const char* why) const;
+  /// A warning about a cell or object of a layer. The first few of each kind in a layer are
+  /// logged (a kind is the text `what` without its numbers and quoted values), the others only
+  /// counted until FlushWarnings: a layer of a million bad cells is not a million lines.
+  void WarnRepeated(std::string_view layer, const std::string& where, const std::string& what) const;
+  /// One line for each kind of warning that was held back, with its count; then starts afresh.
+  void FlushWarnings() const;
   /// "<file>: layer '<name>', object <index>: ", the start of a message about a map object.
   std::string ObjectWhere(const eng::tiled::Layer& layer, size_t index) const;
 
@@ -92,6 +121,12 @@ class LevelLoader : public eng::Component {
 
  private:
   void PlaceBottomZone();
+  /// Warnings of one kind in one layer (key: layer, then the kind), and how many were held back.
+  struct Repeats {
+    std::string layer, kind;
+    size_t seen = 0;
+  };
+  mutable std::unordered_map<std::string, Repeats> m_repeats;
   const float m_tileSize;
   const double m_halfTile;
 };

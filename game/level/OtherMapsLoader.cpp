@@ -38,12 +38,6 @@ constexpr const char* kBonusSheet = "OtherMapImages/bonusblock";
 constexpr size_t kBlockNormal = 0, kBlockUsed = 7, kBonusLook = 0;
 /// The camera starts this far above the hero.
 constexpr float kCameraAbove = 3.f;
-/// What one map may build: far above any real map (the largest are a few thousand objects and
-/// a few tens of thousands of tiles), low enough that a small file cannot take seconds or
-/// gigabytes to build (a compressed layer of millions of tiles is a few kilobytes).
-constexpr size_t kMaxDrawnTiles = 300000;
-constexpr size_t kMaxBuiltObjects = 20000;
-
 bool IsObjectLayerName(std::string_view name) {
   static constexpr std::string_view kNames[] = {"player",
                                                 "physics",
@@ -142,7 +136,7 @@ void OtherMapsLoader::BeginLevel(int level) {
   if (BossScripts::Instance) BossScripts::Instance->gameObject().SetActive(false);
   m_map.Level = level;
   if (!mc) return;
-  mc->Coin = eng::Preferences::Instance() ? eng::Preferences::Instance()->GetInt("ModernCoin", 0) : 0;
+  mc->Coin = ReadStoredNumber("ModernCoin");
   mc->Score = 0;
   mc->Live = kOtherLives;
   mc->TimePlay = kOtherSeconds;
@@ -161,22 +155,15 @@ bool OtherMapsLoader::CheckMap(const eng::tiled::Map& doc) {
                   " layers; an other map needs at least three, its tile layers first");
   if (doc.tilesets.empty() || doc.tilesets[0].image.empty())
     return Refuse(file + ": the map's first tile set names no image (its tile sheet, as \"meadow.png\")");
-  size_t tiles = 0;
+  BuildCount count;
   for (size_t i = 0; i < kTileLayers; ++i) {
     const eng::tiled::Layer* layer = DrawnLayer(doc, i);
     if (!layer) continue;
     if (!layer->hasData) return Refuse(file + ": layer '" + layer->name + "' is a tile layer without tiles (\"data\")");
-    for (const int32_t g : layer->data) tiles += g != 0;
+    if (!CountTiles(count, *layer, NonZeroCells(*layer))) return false;
   }
-  if (tiles > kMaxDrawnTiles)
-    return Refuse(file + ": the tile layers hold " + std::to_string(tiles) + " tiles; at most " +
-                  std::to_string(kMaxDrawnTiles) + " are drawn");
-  size_t objects = 0;
   for (const auto& layer : doc.layers)
-    if (IsObjectLayerName(layer.name)) objects += layer.objects.size();
-  if (objects > kMaxBuiltObjects)
-    return Refuse(file + ": the object layers hold " + std::to_string(objects) + " objects; at most " +
-                  std::to_string(kMaxBuiltObjects) + " are built");
+    if (IsObjectLayerName(layer.name) && !CountObjects(count, layer, layer.objects.size())) return false;
   return true;
 }
 

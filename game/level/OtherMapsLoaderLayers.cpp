@@ -13,13 +13,15 @@
 #include "engine/render/Renderers.h"
 #include "engine/tiled/TiledMap.h"
 #include "game/core/GameTypes.h"
-#include "game/hero/PlayerController.h"
 #include "game/enemies/Monster6.h"
+#include "game/hero/PlayerController.h"
 #include "game/items/BasicItem.h"
 #include "game/level/Finish.h"
 #include "game/level/GameMap.h"
 #include "game/level/OtherMapPipe.h"
 #include "game/level/OtherMapsLoader.h"
+
+#include "game/enemies/Monster6.h"
 #include "game/level/TemplateNames.h"
 #include "game/platforms/Motor.h"
 #include "game/platforms/platform_base.h"
@@ -93,12 +95,13 @@ void OtherMapsLoader::BuildObjectLayers(const eng::tiled::Map& doc) {
       break;
     }
   }
+  FlushWarnings();
 }
 
 // ---------------------------------------------------------------- helpers
 
 void OtherMapsLoader::Warn(const Layer& layer, size_t index, const std::string& what) const {
-  eng::Log::Warning(ObjectWhere(layer, index) + what + "; skipped");
+  WarnRepeated(layer.name, ObjectWhere(layer, index), what + "; skipped");
 }
 
 bool OtherMapsLoader::Placeable(const Layer& layer, size_t index) const {
@@ -277,8 +280,8 @@ void OtherMapsLoader::CreateMonsterOtherMap(const Layer& layer) {
     } else if (*kind == "cactus") {
       SpawnAt(layer, Templates::Monster4, p + kCactusOffset, "Monster4");
     } else if (*kind == "vbird") {
-      // It bobs a unit above and below the point it is given, once placed there.
-      if (auto* flyer = SpawnKind<Monster6>(layer, i, Templates::Monster6, p, "Monster6")) flyer->SetPosition();
+      // It bobs about the point where it is placed.
+      if (auto* bird = SpawnKind<Monster6>(layer, i, Templates::Monster6, p, "Monster6")) bird->SetPosition();
     } else if (*kind == "chain" || *kind == "fireball") {
       const std::string_view templateName = *kind == "chain" ? Templates::FireRotate : Templates::FireUpDown;
       if (eng::GameObject* go = SpawnAt(layer, templateName, p, "fireball"))
@@ -321,8 +324,8 @@ void OtherMapsLoader::CreatePlatformHorizontal(const Layer& layer) {
     else if (path && *path == "14")
       radius = kPathOf14;
     else if (path)
-      eng::Log::Warning(ObjectWhere(layer, i) + "unknown path '" + *path +
-                        "' (12 or 14); the platform keeps its usual path");
+      WarnRepeated(layer.name, ObjectWhere(layer, i),
+                   "unknown path '" + *path + "' (12 or 14); the platform keeps its usual path");
     const eng::Vec3 p = Point(layer.objects[i]);
     if (auto* platform = SpawnKind<platform_base>(layer, i, Templates::PlatformHorizontal, p, "PlatformHorizontal")) {
       platform->Radius = radius;
@@ -422,8 +425,8 @@ void OtherMapsLoader::CreateOtherMapPipe(const Layer& layer) {
     else if (kind && *kind == "spawn")
       type = PipeType::spawn;
     else if (kind && *kind != "enter")
-      eng::Log::Warning(ObjectWhere(layer, i) + "unknown pipe type '" + *kind +
-                        "' (enter, exit, fall or spawn); built as an enter pipe");
+      WarnRepeated(layer.name, ObjectWhere(layer, i),
+                   "unknown pipe type '" + *kind + "' (enter, exit, fall or spawn); built as an enter pipe");
     const eng::Vec3 p = Point(layer.objects[i]);
     eng::GameObject* go = SpawnAt(layer, Templates::OtherMapPipe, p, "OtherMapPipe");
     if (!go) return;

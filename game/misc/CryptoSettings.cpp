@@ -4,6 +4,7 @@
 #include <rapidjson/error/en.h>
 
 #include "engine/assets/AssetStore.h"
+#include "game/misc/SettingsAsset.h"
 
 namespace lumbro {
 namespace {
@@ -61,26 +62,10 @@ std::optional<CryptoSettings> CryptoSettings::Parse(std::string_view json, std::
 }
 
 std::optional<CryptoSettings> CryptoSettings::Load(const eng::AssetStore& store, std::string& why) {
-  const std::optional<std::string> text = store.LoadText(AssetName);
-  if (!text) {
-    why = "no settings asset " + std::string(AssetName) + " under " + store.Root();
-    return std::nullopt;
-  }
-  std::optional<CryptoSettings> settings = Parse(*text, why);
-  if (!settings) why = std::string(AssetName) + ": " + why;
-  return settings;
+  return LoadSettingsAsset<CryptoSettings>(store, why);
 }
 
-const CryptoSettings* CryptoSettings::Current(std::string& why) {
-  if (g_current) return &*g_current;
-  const eng::AssetStore* store = eng::AssetStore::Instance();
-  if (!store) {
-    why = "no asset store to read " + std::string(AssetName) + " from";
-    return nullptr;
-  }
-  g_current = Load(*store, why);
-  return g_current ? &*g_current : nullptr;
-}
+const CryptoSettings* CryptoSettings::Current(std::string& why) { return CurrentSettings(g_current, why); }
 
 void CryptoSettings::SetCurrent(std::optional<CryptoSettings> settings) { g_current = std::move(settings); }
 

@@ -1,6 +1,7 @@
 #include "game/play/ManagerController.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -14,6 +15,7 @@
 #include "game/level/GameMap.h"
 #include "game/play/BackgroundController.h"
 #include "game/ui/GamePage.h"
+#include "game/ui/SoundController.h"
 
 namespace lumbro {
 
@@ -53,6 +55,7 @@ void ManagerController::AddCoin(int coin) {
   if (Coin >= 100) {  // one life at most per call
     Coin -= 100;
     Live += 1;
+    PlaySfx(&SoundController::ExtraLife);
     if (GamePageRef) {
       GamePageRef->SetLive(Live);
       GamePageRef->SetCoin(Coin);
@@ -69,6 +72,7 @@ void ManagerController::AddScore(int score) {
     if (Score >= 15000) {
       Score -= 15000;
       Live += 1;
+      PlaySfx(&SoundController::ExtraLife);
       if (GamePageRef) {
         GamePageRef->SetScore(Score);
         GamePageRef->SetLive(Live);
@@ -97,6 +101,7 @@ void ManagerController::PulseText(eng::Transform* text) {
 
 void ManagerController::AddLive(int live) {
   Live += live;
+  if (live > 0) PlaySfx(&SoundController::ExtraLife);
   if (GamePageRef) GamePageRef->SetLive(Live);
 }
 
@@ -153,16 +158,45 @@ eng::Co ManagerController::CheckPointSequence() {
 // ---------------------------------------------------------------- stored progress
 
 void ManagerController::LoadInfor() {
-  Coin = Prefs().GetInt("CCoin", 0);
-  Score = Prefs().GetInt("CScore", 0);
-  Live = Prefs().GetInt("CLife", 3);
+  Coin = ReadStoredNumber("CCoin");
+  Score = ReadStoredNumber("CScore");
+  Live = ReadStoredNumber("CLife");
   if (GameMap::Instance) {
-    GameMap::Instance->Map = ReadStoredInt("CMap", 1, 1, 8);
-    GameMap::Instance->Level = ReadStoredInt("CLevel", 1, 1, 4);
+    GameMap::Instance->Map = ReadStoredNumber("CMap");
+    GameMap::Instance->Level = ReadStoredNumber("CLevel");
   }
 }
 
+namespace {
+// A classic purse of 100 coins or 15000 points has already turned into a life when it is stored.
+constexpr StoredRule kStoredRules[] = {
+    {"CCoin", 0, 0, 99},
+    {"CScore", 0, 0, 14999},
+    {"CLife", 3, 0, kMaxStoredCount},
+    {"CMap", 1, 1, 8},
+    {"CLevel", 1, 1, 4},
+    {"TrollCoin", 0, 0, kMaxStoredCount},
+    {"ModernCoin", 0, 0, kMaxStoredCount},
+    // Drops with every death and rises with an extra life, from 0.
+    {"TrollLive", 0, -kMaxStoredCount, kMaxStoredCount, true},
+};
+}  // namespace
+
+const StoredRule* FindStoredRule(std::string_view key) {
+  for (const StoredRule& rule : kStoredRules)
+    if (rule.byPrefix ? key.starts_with(rule.key) : key == rule.key) return &rule;
+  return nullptr;
+}
+
+int ReadStoredNumber(const std::string& key) {
+  constexpr StoredRule kAnyInt{"", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+  const StoredRule* rule = FindStoredRule(key);
+  if (!rule) rule = &kAnyInt;
+  return ReadStoredInt(key.c_str(), rule->fallback, rule->lo, rule->hi);
+}
+
 int ReadStoredInt(const char* key, int fallback, int lo, int hi) {
+  if (!eng::Preferences::Instance()) return std::clamp(fallback, lo, hi);
   const int stored = Prefs().GetInt(key, fallback);
   const int value = std::clamp(stored, lo, hi);
   if (value != stored) {

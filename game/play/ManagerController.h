@@ -4,6 +4,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <string>
+#include <string_view>
+
 namespace eng {
 class Camera;
 }
@@ -66,5 +69,23 @@ class ManagerController final : public eng::Component {
 /// outside, from a damaged or edited file, is clamped with one warning naming the key, and the
 /// clamped value is stored in its place.
 int ReadStoredInt(const char* key, int fallback, int lo, int hi);
+
+/// No purse or lives counter is ever earned past this in play, and adding any reward to it
+/// cannot wrap an int.
+inline constexpr int kMaxStoredCount = 999'999'999;
+
+/// The default and the range play gives one stored number of the progress.
+struct StoredRule {
+  const char* key;  ///< the key, or its prefix when byPrefix ("TrollLive" + level)
+  int fallback;     ///< the value of an absent key
+  int lo, hi;       ///< what play can store
+  bool byPrefix = false;
+};
+
+/// The rule of a key of the progress ("CCoin", "TrollLive3"...); nullptr for any other key.
+const StoredRule* FindStoredRule(std::string_view key);
+/// A stored number of the progress, read through ReadStoredInt with its rule's default and range
+/// (a key without a rule: default 0, any int).
+int ReadStoredNumber(const std::string& key);
 
 }  // namespace lumbro

@@ -17,7 +17,7 @@
 #include "game/enemies/Monster2.h"
 #include "game/enemies/Monster3.h"
 #include "game/enemies/Monster7.h"
-#include "game/prefabs/SpecialMonsterPrefabs.h"
+#include "game/prefabs/WildMonsterPrefabs.h"
 
 namespace lumbro {
 namespace {
@@ -28,7 +28,6 @@ constexpr eng::Vec2 kBodySize{0.5f, 0.38f};
 
 template <class Kind>
 Kind& NewMonster(eng::Scene& scene, const char* name) {
-  KeepMonstersOffBodies(scene);
   eng::GameObject& go = scene.CreateObject(name);
   go.SetActive(false);
   go.SetLayer(Layers::Monster);
@@ -82,7 +81,7 @@ void RegisterMonsterPrefabs(eng::TemplateRegistry& registry) {
       {"Monster7", BuildMonster7},
   };
   RegisterMissing(registry, templates);
-  RegisterSpecialMonsterPrefabs(registry);
+  RegisterWildMonsterPrefabs(registry);
 }
 
 }  // namespace lumbro

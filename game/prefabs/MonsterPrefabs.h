@@ -1,6 +1,6 @@
 #pragma once
 // Templates of the walking monsters: the plain walker, the shell walker, the spiny walker and
-// the hopper; and, through SpecialMonsterPrefabs, the special kinds.
+// the hopper; and, through WildMonsterPrefabs, the special kinds.
 namespace eng {
 class TemplateRegistry;
 }

@@ -22,7 +22,8 @@ void RegisterMissing(eng::TemplateRegistry& registry, std::span<const TemplateDe
 /// A sprite and its clips from sheet on go, showing the first frame of "Move" until a clip plays.
 /// Without assets (a bare test scene) the object simply draws nothing.
 eng::SpriteAnimation& AddLook(eng::GameObject& go, eng::AssetStore* assets, const char* sheet);
-/// Monsters and bosses find each other and the hero by queries, never by pushing.
+/// Monsters and bosses find each other and the hero by queries, never by pushing. Called once,
+/// when the game scene is made.
 void KeepMonstersOffBodies(eng::Scene& scene);
 
 /// Registers every level template in the folder "Prefabs" (idempotent).

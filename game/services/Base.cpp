@@ -7,8 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/RemoteSettings.h"
 #include "engine/prefs/Preferences.h"
 #include "game/services/HostActivity.h"
+#include "game/ui/RatePopup.h"
 
 namespace lumbro {
 namespace {
@@ -68,6 +71,39 @@ std::optional<Base::TimePoint> ParseDateText(std::string_view text) {
   return sys_days{ymd} + hours{h} + minutes{m} + seconds{s};
 }
 
+// ---------------------------------------------------------------- remote settings
+
+int ReadAdCountTime(int fallback) {
+  constexpr const char* kKey = "AdCountTime";
+  std::optional<eng::FileRemoteSettings> file;
+  const eng::RemoteSettings* source = eng::RemoteSettings::Instance();
+  if (!source) {
+    const eng::Preferences* prefs = eng::Preferences::Instance();
+    source = &file.emplace(eng::FileRemoteSettings::PathIn(prefs ? prefs->Folder() : std::string()));
+  }
+  const eng::RemoteValue value = source->GetInt(kKey);
+  const std::string keeps = ": interstitials stay " + std::to_string(fallback) + " s apart";
+  switch (value.kind) {
+    case eng::RemoteValue::Kind::NoSource:
+      eng::Log::Info(std::string("no remote settings") + (file ? " in " + file->Path() : "") + keeps);
+      return fallback;
+    case eng::RemoteValue::Kind::Missing:
+      eng::Log::Warning(std::string("the remote settings") + (file ? " in " + file->Path() : "") + " have no \"" +
+                        kKey + "\"" + keeps);
+      return fallback;
+    case eng::RemoteValue::Kind::Invalid:
+      eng::Log::Warning(std::string("remote setting \"") + kKey + "\": " + value.problem + keeps);
+      return fallback;
+    case eng::RemoteValue::Kind::Int: break;
+  }
+  if (value.number < kAdCountTimeMin || value.number > kAdCountTimeMax) {
+    eng::Log::Warning(std::string("remote setting \"") + kKey + "\" is " + std::to_string(value.number) + ", outside " +
+                      std::to_string(kAdCountTimeMin) + " to " + std::to_string(kAdCountTimeMax) + " seconds" + keeps);
+    return fallback;
+  }
+  return static_cast<int>(value.number);
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 Base::TimePoint Base::Now() { return Clock ? Clock() : std::chrono::system_clock::now(); }
@@ -85,9 +121,17 @@ void Base::Start() {
   eng::RewardedVideo& service = eng::RewardedVideo::Instance();
   if (service.IsSupported() && !service.IsInitialized()) service.Initialize("", false);
   eng::Log::Info(std::string("rewarded video service initialised: ") + (service.IsInitialized() ? "yes" : "no"));
+  AdCountTime = ReadAdCountTime(kAdCountTimeDefault);
   lastAdsTime = Now();
   if (eng::Preferences* prefs = eng::Preferences::Instance(); prefs && !prefs->HasKey(kDateRate))
     prefs->SetString(kDateRate, DateText(Now()));
+}
+
+void Base::Update() {
+  const eng::Input* input = eng::Input::Instance();
+  if (!ratePopup || !input || !input->GetKeyDown(eng::Key::Escape)) return;
+  const eng::Preferences* prefs = eng::Preferences::Instance();
+  if (prefs && prefs->HasKey(kRated)) ratePopup->OnClosePopup();
 }
 
 void Base::OnDestroy() {
@@ -115,7 +159,7 @@ void Base::ShowInters(std::string_view from) {
 void Base::ShowRatePopup() {
   const eng::Preferences* prefs = eng::Preferences::Instance();
   if (!prefs || prefs->HasKey(kRated) || IsInterReady() || !IsRateReady()) return;
-  if (ratePopup) ratePopup->SetActive(true);
+  if (ratePopup) ratePopup->gameObject().SetActive(true);
 }
 
 bool Base::IsRateReady() {

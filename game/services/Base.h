@@ -4,7 +4,10 @@
 // come first from the rewarded-video service, the host being the fallback. The bridge also
 // decides when an interstitial is due (at least AdCountTime seconds apart, counted from the
 // last request that reached the host) and when the rating popup may open (a day after the
-// first launch, until the player has rated).
+// first launch, until the player has rated). Once the player has rated, the device's back key
+// closes the popup (its thank-you stays up for a second otherwise).
+//
+// AdCountTime comes from the remote settings once, when the bridge starts (ReadAdCountTime).
 //
 // Without a host activity (desktop) nothing is sent, no interstitial time is recorded and
 // events are dropped; without an advert service no video is ever ready.
@@ -24,6 +27,8 @@ class Scene;
 
 namespace lumbro {
 
+class RatePopup;
+
 /// A development build (configured with LUMBRO_DEV_BUILD): no adverts are requested and every
 /// level of the level lists is open.
 bool IsDevelopmentBuild();
@@ -35,7 +40,7 @@ class Base final : public eng::Component {
   using RewardCallback = std::function<void()>;
   using TimePoint = std::chrono::system_clock::time_point;
 
-  Base() : Component(eng::kHookNone) {}
+  Base() : Component(eng::kHookUpdate) {}
 
   /// When the last interstitial request reached the host, or when the bridge started.
   static inline TimePoint lastAdsTime{};
@@ -48,11 +53,12 @@ class Base final : public eng::Component {
   static inline RewardCallback onRewardedReward;
   /// Called when a rewarded video of the service was skipped.
   static inline RewardCallback onRewardSkip;
-  /// The rating popup object; opening it means activating it. May be null.
-  eng::GameObject* ratePopup = nullptr;
+  /// The rating popup; opening it means activating its object. May be null.
+  RatePopup* ratePopup = nullptr;
   static constexpr const char* placementID = "rewardedVideo";
-  /// Least seconds between two interstitials (the remote setting's default, until remote settings exist).
+  /// Least seconds between two interstitials: the remote setting "AdCountTime", read at start.
   static inline int AdCountTime = 90;
+  static constexpr int kAdCountTimeDefault = 90;
   /// The wall clock; tests replace it to move time. Empty: the system clock.
   static inline std::function<TimePoint()> Clock;
 
@@ -95,13 +101,26 @@ class Base final : public eng::Component {
 
   /// Becomes the instance and starts from a clean class-wide state (a new scene, a new bridge).
   void Awake() override;
-  /// Initialises the advert service, starts the interstitial clock, records the first launch.
+  /// Initialises the advert service, reads AdCountTime, starts the interstitial clock, records the
+  /// first launch.
   void Start() override;
+  /// The back key closes the rating popup once "rated" is stored.
+  void Update() override;
   void OnDestroy() override;
 
  private:
   static void Fire(const RewardCallback& callback);
 };
+
+/// The range of "AdCountTime" the game accepts, in seconds: from 10 s (an advert after nearly
+/// every level would drive players away) to an hour.
+inline constexpr int kAdCountTimeMin = 10;
+inline constexpr int kAdCountTimeMax = 3600;
+/// "AdCountTime" from the remote settings: the platform's service if one is plugged in, else the
+/// file eng::FileRemoteSettings::kFileName in the preferences folder. A value that is missing, not
+/// a whole number or outside [kAdCountTimeMin, kAdCountTimeMax] gives fallback and one warning;
+/// no settings at all (the usual desktop) give fallback and an information line.
+int ReadAdCountTime(int fallback);
 
 /// A time as stored text: ISO-8601 in UTC to the second, "2024-05-01T12:34:56Z".
 std::string DateText(Base::TimePoint time);

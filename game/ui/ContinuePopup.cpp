@@ -39,7 +39,6 @@ ContinuePage& BuildContinuePopup(UiKit& kit, eng::Transform& gamePageRoot) {
 
   eng::GameObject& panel = kit.Panel(root, "Pannel", kCentre, {0, 0}, {620, 430});
   eng::Transform& p = panel.transform();
-  kit.Text(p, "TextShadow", {0.5f, 1}, {3, -63}, {580, 64}, 54, UiColours::Shadow, "CONTINUE?");
   kit.Text(p, "TextTitle", {0.5f, 1}, {0, -60}, {580, 64}, 54, UiColours::Caption, "CONTINUE?");
   kit.Text(p, "TextHint", {0.5f, 1}, {0, -112}, {580, 36}, 26, UiColours::Text, "from the last checkpoint");
   eng::UIText& number = kit.Text(p, "TextCountDown", kCentre, {0, 12}, {220, 150}, 132, UiColours::Caption, "5");

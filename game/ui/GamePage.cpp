@@ -48,11 +48,7 @@ constexpr ModeLabels kLabels[] = {
 
 // ---------------------------------------------------------------- top bar
 
-void GamePage::SetTopBarText(eng::UIText* text, std::string_view value) {
-  Set(text, value);
-  for (auto& [main, shadow] : Shadows)
-    if (main == text) Set(shadow, value);
-}
+void GamePage::SetTopBarText(eng::UIText* text, std::string_view value) { Set(text, value); }
 
 void GamePage::SetTimePlay(int timePlay) { SetTopBarText(TextTime, std::to_string(timePlay)); }
 void GamePage::SetScore(int score) { SetTopBarText(TextScore, std::to_string(score)); }
@@ -165,6 +161,7 @@ void GamePage::ShowGameover() {
   if (PlayerController::Instance) PlayerController::Instance->gameObject().SetActive(false);
   ManagerController* mc = ManagerController::Instance;
   const int mode = Mode();
+  if (mc && mc->Live <= 0) PlaySfx(&SoundController::GameOver);
   if (mode == kModeClassic && mc) {
     mc->SaveGame();
     if (mc->Live <= 0) {
@@ -202,6 +199,7 @@ void GamePage::ShowGameComplete() {
   ManagerController* mc = ManagerController::Instance;
   if (!map || !mc) return;
   GameEvents::Raise("complete");
+  PlaySfx(&SoundController::LevelClear);
   Base::ShowInters("game_complete");
   if (LevelProgress::Instance) LevelProgress::Instance->NextLevel();
   if (Base::instance) Base::instance->ShowRatePopup();

@@ -45,8 +45,6 @@ class GamePage final : public BasePage {
   /// The canvas all pages share.
   eng::Canvas* PageCanvas = nullptr;
 
-  /// Top-bar texts with the dark copy drawn under each.
-  std::vector<std::pair<eng::UIText*, eng::UIText*>> Shadows;
   void SetTopBarText(eng::UIText* text, std::string_view value);
 
   // Top-bar setters.

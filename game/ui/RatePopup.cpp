@@ -9,6 +9,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIImage.h"
+#include "game/services/ServiceSettings.h"
 
 namespace lumbro {
 namespace {
@@ -51,11 +52,22 @@ void RatePopup::Rate(int index) {
       image->color = ratedColor;
     }
   }
-  if (index > 3) eng::OpenUrl(StoreUrl());
+  if (index > 3)
+    if (const std::string url = StoreUrl(); !url.empty()) eng::OpenUrl(url);
   if (prefs) prefs->SetInt(kRatedKey, index);
   SetShown(thanksTransform ? &thanksTransform->gameObject() : nullptr, true);
   SetShown(cancelBtn, false);
   StartCoroutine(CloseAfterThanks(), "CloseAfterThanks");
+}
+
+std::string RatePopup::StoreUrl() {
+  std::string why;
+  const ServiceSettings* settings = ServiceSettings::Current(why);
+  if (!settings) {
+    eng::Log::Error("rating popup: no store page to open: " + why);
+    return {};
+  }
+  return settings->StorePageOf(settings->GamePackageId);
 }
 
 void RatePopup::RestoreStars() {

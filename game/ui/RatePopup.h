@@ -2,6 +2,7 @@
 // The five-star rating popup. Choosing a star lights it and those before it, stores the choice
 // under "rated", thanks the player and closes a second later; the fifth star opens the game's
 // page in the app store. Every opening clears the stored choice and unlights the stars again.
+// Once a rating is stored, the device's back key closes it at once (the ad bridge's rule).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,6 @@ namespace lumbro {
 
 class RatePopup final : public PopupController {
  public:
-  /// The store's app page; the package id follows as the value of its `id` query key.
-  static constexpr std::string_view kStorePage = "https://play.google.com/store/apps/details?id=";
-  static constexpr std::string_view kPackageId = "com.lumbro.game";
   /// Seconds of game time the thank-you shows before the popup closes.
   static constexpr float kThanksSeconds = 1;
 
@@ -32,8 +30,9 @@ class RatePopup final : public PopupController {
   const eng::Sprite* ratedSpr = nullptr;        ///< a lit star
   eng::Color ratedColor = eng::Color::White();  ///< tint of a lit star (the whole look without art)
 
-  /// The page the fifth star opens.
-  static std::string StoreUrl() { return std::string(kStorePage) + std::string(kPackageId); }
+  /// The page the fifth star opens: the store page of the game's package (ServiceSettings). Empty,
+  /// with an error naming the fault, when the settings cannot be read.
+  static std::string StoreUrl();
 
   /// A star press, index from 0. Ignored once a rating is stored, or for an index with no star.
   void Rate(int index);

@@ -1,6 +1,7 @@
 #include "game/ui/SelectMode.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Preferences.h"
@@ -8,17 +9,22 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
 #include "game/core/GameTypes.h"
 #include "game/level/GameMap.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/GamePage.h"
 #include "game/ui/PageManager.h"
 #include "game/ui/UiAnimator.h"
+#include "game/ui/UiHelpers.h"
+#include "game/ui/UiKit.h"
 
 namespace lumbro {
 namespace {
 
 constexpr eng::Color kGone{1, 1, 1, 0};
+// The mode buttons before they are live.
+constexpr eng::Color kDimmed{0.55f, 0.55f, 0.6f, 1};
 
 GamePage* Page() { return ManagerController::Instance ? ManagerController::Instance->GamePageRef : nullptr; }
 
@@ -40,13 +46,42 @@ void SelectMode::SetButtonsInteractable(bool on) {
       if (auto* button = t->gameObject().GetComponent<eng::UIButton>()) button->interactable = on;
 }
 
+void SelectMode::ShowLive(bool live) {
+  const eng::Color tint = live ? eng::Color::White() : kDimmed;
+  for (eng::Transform* t : buttonTransform) {
+    if (!t) continue;
+    SetTint(t->gameObject(), tint);
+    for (eng::Transform* child : t->Children()) {
+      SetTint(child->gameObject(), tint);
+      if (auto* text = child->gameObject().GetComponent<eng::UIText>()) {
+        const float k = live ? 1.f : kDimmed.r;
+        text->color = {UiColours::Caption.r * k, UiColours::Caption.g * k, UiColours::Caption.b * k, 1};
+      }
+    }
+  }
+  for (eng::GameObject* tap : earlyTaps)
+    if (tap) tap->SetActive(!live);
+}
+
 void SelectMode::OnShowCompleted() {
   SetHeroX(-848);
-  MoveToPostion(-543, 1.5f, eng::Color::White(), 1, [this] { SetButtonsInteractable(true); });
+  m_pending = -1;
+  ShowLive(false);
+  MoveToPostion(-543, 1.5f, eng::Color::White(), 1, [this] {
+    SetButtonsInteractable(true);
+    ShowLive(true);
+    // A tap made during the run-in is not lost: the button takes it now, with its feedback.
+    const int chosen = std::exchange(m_pending, -1);
+    if (chosen < 0 || chosen >= static_cast<int>(buttonTransform.size()) || !buttonTransform[chosen]) return;
+    if (auto* button = buttonTransform[chosen]->gameObject().GetComponent<eng::UIButton>(); button && button->onClick)
+      button->onClick();
+  });
 }
 
 void SelectMode::OnDisable() {
   SetButtonsInteractable(false);
+  ShowLive(false);
+  m_pending = -1;
   complete.clear();
   if (playerTransform) {
     eng::Tween::Kill(*playerTransform);

@@ -23,6 +23,9 @@ class SelectMode final : public BasePage {
   /// Callbacks of the moves still running, each with the number of its move.
   std::vector<std::pair<int, CompleteCallback>> complete;
   std::vector<eng::Transform*> buttonTransform;  ///< the mode buttons
+  /// One per mode button, over it: while the hero runs in they take a tap on a button that is
+  /// not live yet, and the button acts on it the moment it opens.
+  std::vector<eng::GameObject*> earlyTaps;
 
   void OnShowCompleted() override;
   void OnDisable() override;
@@ -38,9 +41,16 @@ class SelectMode final : public BasePage {
 
   /// Every mode button interactable or not.
   void SetButtonsInteractable(bool on);
+  /// Shows the mode buttons live (full colour) or not yet live (dimmed, taps kept for later).
+  void ShowLive(bool live);
+  /// The mode button tapped while it was not yet live (its index), or -1.
+  int PendingChoice() const { return m_pending; }
+  /// A tap on mode button i before it is live.
+  void EarlyTap(int i) { m_pending = i; }
 
  private:
   int m_moves = 0;
+  int m_pending = -1;
   void ClassicStart();
   void TrollStart();
   void OtherStart();

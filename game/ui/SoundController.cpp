@@ -123,6 +123,10 @@ void SoundController::SwitchAllLevels() {
   }
 }
 
+void PlaySfx(const eng::AudioClip* SoundController::*clip) {
+  if (SoundController* sound = SoundController::Instance) sound->PlayerSound(sound->*clip);
+}
+
 SoundController& BuildSoundController(eng::Scene& scene, eng::AssetStore* assets) {
   eng::GameObject& object = scene.CreateObject("SoundController");
   auto& sound = object.AddComponent<SoundController>();
@@ -142,6 +146,12 @@ SoundController& BuildSoundController(eng::Scene& scene, eng::AssetStore* assets
   sound.HitFollow = load("HitFollow");
   sound.Fire = load("Fire");
   sound.Jump = load("Jump");
+  sound.Death = load("Death");
+  sound.Flag = load("Flag");
+  sound.LevelClear = load("LevelClear");
+  sound.GameOver = load("GameOver");
+  sound.ExtraLife = load("ExtraLife");
+  sound.BossHit = load("BossHit");
 
   auto& music = object.AddComponent<eng::AudioPlayer>();
   music.clip = load("Music");

@@ -43,6 +43,10 @@ class SoundController final : public eng::Component {
   const eng::AudioClip *MushroomAppear = nullptr, *BrickBreak = nullptr, *Click = nullptr, *MonsterDie1 = nullptr,
                        *MonsterDie2 = nullptr, *HitCoin = nullptr, *ChuiOng = nullptr, *HitMushroom = nullptr,
                        *HitFollow = nullptr, *Fire = nullptr, *Jump = nullptr;
+  // The moments a player should hear: the hero's death, the flag caught, a level cleared, the
+  // last life lost, a life gained, a blow landed on a boss.
+  const eng::AudioClip *Death = nullptr, *Flag = nullptr, *LevelClear = nullptr, *GameOver = nullptr,
+                       *ExtraLife = nullptr, *BossHit = nullptr;
   eng::UIText* soundText = nullptr;  ///< caption "SOUND ON" / "SOUND OFF"; may be null
   bool MusicAtStart = true;          ///< start the background music at Start when sound is on
 
@@ -81,6 +85,9 @@ class SoundController final : public eng::Component {
 /// Makes the "SoundController" object with every clip loaded from assets/Sounds/<Name>.wav and
 /// a looping background player on Sounds/Music (started at Start while MusicAtStart and
 /// IsSoundOn hold). A missing clip leaves its field null, with the loader's error logged; assets may be null.
+/// Plays one of the controller's clips, if there is a controller: PlaySfx(&SoundController::Flag).
+void PlaySfx(const eng::AudioClip* SoundController::*clip);
+
 SoundController& BuildSoundController(eng::Scene& scene, eng::AssetStore* assets);
 
 }  // namespace lumbro

@@ -1,5 +1,6 @@
 #include "game/ui/UiKit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/assets/AssetStore.h"
@@ -79,6 +80,8 @@ eng::UIText& UiKit::Text(eng::Transform& parent, std::string_view name, eng::Vec
   text.font = font;
   text.fontSize = fontSize;
   text.color = colour;
+  text.outline = UiColours::Ink;
+  text.outlineWidth = std::clamp(fontSize * 0.08f, 2.f, 4.f);
   text.text.assign(value);
   text.text.reserve(24);  // numbers that change in play do so without allocating
   return text;

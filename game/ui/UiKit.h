@@ -28,7 +28,8 @@ enum class WideStyle { Orange, Teal, Grey };
 namespace UiColours {
 inline constexpr eng::Color Text{1.f, 0.98f, 0.94f, 1};
 inline constexpr eng::Color Caption{1.f, 0.86f, 0.45f, 1};
-inline constexpr eng::Color Shadow{0.1f, 0.12f, 0.25f, 0.9f};
+/// The palette's ink (#1b1726): the rim round every text.
+inline constexpr eng::Color Ink{27 / 255.f, 23 / 255.f, 38 / 255.f, 1};
 inline constexpr eng::Color Panel{0.15f, 0.16f, 0.29f, 0.96f};
 inline constexpr eng::Color Dim{0.08f, 0.09f, 0.18f, 0.6f};
 }  // namespace UiColours
@@ -55,6 +56,7 @@ struct UiKit {
                           eng::Vec2 size);
   /// A child that fills its parent, with an optional flat colour (alpha 0: no picture at all).
   eng::GameObject& Fill(eng::Transform& parent, std::string_view name, eng::Color colour);
+  /// A text with an ink outline that grows with its size (2 to 4 reference px).
   eng::UIText& Text(eng::Transform& parent, std::string_view name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
                     float fontSize, eng::Color colour, std::string_view value);
   /// A picture from a sheet (index from 0); the colour tints it, or fills the box when the art is missing.

@@ -14,6 +14,7 @@
 #include "engine/ui/UIText.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
+#include "game/services/OpenOtherApp.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonScalePingPong.h"
 #include "game/ui/ContinuePage.h"
@@ -61,7 +62,6 @@ eng::GameObject& Backdrop(UiKit& kit, eng::Transform& parent, std::string_view n
 }
 
 eng::UIText& Heading(UiKit& kit, eng::Transform& parent, std::string_view text, float y = -70) {
-  kit.Text(parent, "HeadingShadow", kTop, {3, y - 3}, {900, 70}, 56, UiColours::Shadow, text);
   return kit.Text(parent, "Heading", kTop, {0, y}, {900, 70}, 56, UiColours::Caption, text);
 }
 
@@ -91,6 +91,11 @@ HomePage& BuildHome(UiKit& kit, eng::Transform& pages) {
   play.gameObject().AddComponent<ButtonScalePingPong>();
   eng::UIButton& quit = kit.WideButton(p, "ButtonQuit", kCentre, {0, -180}, "QUIT", WideStyle::Grey);
   AddButtonEffect<ButtonScaleIn>(quit, [&home] { home.ButtonQuit(); });
+  // The maker's other app; only this button ever opens it.
+  eng::UIButton& more =
+      kit.WideButton(p, "ButtonMoreGames", {0, 0}, {184, 64}, "MORE GAMES", WideStyle::Grey, {300, 72});
+  auto& other = more.gameObject().AddComponent<OpenOtherApp>();
+  AddButtonEffect<ButtonScaleIn>(more, [&other] { other.Open(); });
   SoundToggle(kit, p, "SoundButton", kTopRight, {-90, -70}, true);
   if (SoundController::Instance)
     SoundController::Instance->soundText =
@@ -125,7 +130,14 @@ SelectMode& BuildModePage(UiKit& kit, eng::Transform& pages, eng::AssetStore* as
     auto click = c.click;
     AddButtonEffect<ButtonScaleOut>(button, [m, click] { (m->*click)(); });
     mode.buttonTransform.push_back(&card.transform());
+    // Over the card, only while it is not yet live: keeps a tap for the moment it opens.
+    eng::GameObject& early = kit.Object(card.transform(), std::string(c.name) + "Early", kCentre, {0, 0}, {300, 250});
+    auto& keep = early.AddComponent<eng::UIButton>();
+    keep.navigable = false;
+    keep.onClick = [m, i] { m->EarlyTap(i); };
+    mode.earlyTaps.push_back(&early);
   }
+  mode.ShowLive(false);
   eng::GameObject& hero = kit.Image(p, "Hero", kCentre, {-848, -215}, {92, 160}, nullptr, 0, {1, 1, 1, 1});
   auto& anim = hero.AddComponent<UiAnimator>();
   if (assets) anim.set = assets->LoadAnimations("Hero/big");
@@ -167,9 +179,10 @@ Page& BuildGrid(UiKit& kit, eng::Transform& pages, std::string_view name, std::s
   AddButtonEffect<ButtonMoveLeft>(backButton, [m, back] { (m->*back)(); });
   if (levels > perScreen) {
     Page* pg = &page;
-    eng::UIButton& prev = kit.RoundButton(p, "ButtonPrevPage", {0, 0.5f}, {60, -20}, RoundIcon::Back, 80);
+    // Under the grid, where they stay clear of its items on every screen shape.
+    eng::UIButton& prev = kit.RoundButton(p, "ButtonPrevPage", {0.5f, 0}, {-80, 56}, RoundIcon::Back, 80);
     AddButtonEffect<ButtonMoveLeft>(prev, [pg] { pg->ShowScreen(pg->Screen() - 1); });
-    eng::UIButton& next = kit.RoundButton(p, "ButtonNextPage", {1, 0.5f}, {-60, -20}, RoundIcon::Resume, 80);
+    eng::UIButton& next = kit.RoundButton(p, "ButtonNextPage", {0.5f, 0}, {80, 56}, RoundIcon::Resume, 80);
     AddButtonEffect<ButtonMoveRight>(next, [pg] { pg->ShowScreen(pg->Screen() + 1); });
     page.ButtonPrevPage = &prev.gameObject();
     page.ButtonNextPage = &next.gameObject();
@@ -193,16 +206,11 @@ void BuildTopBar(UiKit& kit, eng::Transform& root, GamePage& page) {
                         {"TIME", "TextTime", 0.70f, &GamePage::TextTime},
                         {"LIVES", "TextLive", 0.90f, &GamePage::TextLive}};
   for (const Slot& s : slots) {
-    // A dark copy under each text keeps it readable over white clouds.
-    kit.Text(bar.transform(), std::string(s.name) + "CaptionShadow", {s.x, 0.5f}, {2, 16}, {220, 34}, 26,
-             UiColours::Shadow, s.caption);
+    // Every text has an ink rim (UiKit::Text), so it reads over white clouds and dark caves alike.
     kit.Text(bar.transform(), std::string(s.name) + "Caption", {s.x, 0.5f}, {0, 18}, {220, 34}, 26, UiColours::Caption,
              s.caption);
-    eng::UIText& shadow = kit.Text(bar.transform(), std::string(s.name) + "Shadow", {s.x, 0.5f}, {2, -20}, {220, 40},
-                                   34, UiColours::Shadow, "0");
     eng::UIText& value = kit.Text(bar.transform(), s.name, {s.x, 0.5f}, {0, -18}, {220, 40}, 34, UiColours::Text, "0");
     page.*(s.field) = &value;
-    page.Shadows.push_back({&value, &shadow});
   }
   kit.Image(bar.transform(), "CoinIcon", {0.30f, 0.5f}, {-80, -18}, {34, 34}, kit.icons, 0, {1, 0.85f, 0.2f, 1});
   page.LiveBg = &kit.Image(bar.transform(), "LiveBg", {0.90f, 0.5f}, {-70, -18}, {34, 34}, kit.icons, 1, {1, 1, 1, 1});

@@ -90,6 +90,40 @@ TEST_F(AssetFixture, TextPrefersJsonThenTxt) {
   EXPECT_EQ(AssetStore::ReadFile((root / "big.txt").string(), 100)->size(), 100u);
 }
 
+// A text that cannot be had gives one reason, the true one, and logs nothing when the caller
+// asks for it: the caller writes the one message.
+TEST_F(AssetFixture, ATextThatCannotBeReadSaysWhyOnce) {
+  Write("Maps/big.json", std::string(AssetStore::kMaxTextBytes + 1, ' '));
+  fs::create_directories(root / "Maps/folder.json");
+  const fs::path outside = root.string() + "-outside.json";
+  std::ofstream(outside) << "{}";
+  fs::create_symlink(outside, root / "Maps/linked.json");
+  AssetStore store(root.string());
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"Maps/none", "does not exist"},
+      {"Maps/big", "is 67108865 bytes, over the limit of 67108864"},
+      {"Maps/folder", "is a folder, not a file"},
+      {"Maps/linked", "is refused: it leads outside the asset folder"},
+      {"../up", "is refused: it climbs out with \"..\""},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    std::string why;
+    EXPECT_FALSE(store.LoadText(c.name, &why)) << c.name;
+    EXPECT_EQ(why.substr(0, std::string_view(c.why).size()), c.why) << c.name;
+    EXPECT_TRUE(log.Lines().empty()) << c.name << ": " << log.Lines().front().text;
+  }
+  std::string why;
+  EXPECT_FALSE(AssetStore::ReadFile((root / "Maps").string(), 100, &why));
+  EXPECT_EQ(why, "is a folder, not a file");
+  EXPECT_FALSE(AssetStore::ReadFile((root / "Maps/absent.json").string(), 100, &why));
+  EXPECT_EQ(why, "does not exist");
+  fs::remove(outside);
+}
+
 TEST_F(AssetFixture, SheetIsSlicedRowMajorFromTheTopLeft) {
   WritePng("Maps/map1.png", 32, 16);  // 4 × 2 cells of 8
   Write("Maps/map1.sheet.json", R"({"cellWidth":8,"cellHeight":8,"pixelsPerUnit":16,"pivot":[0.5,0],"count":6})");

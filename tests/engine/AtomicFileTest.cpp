@@ -103,4 +103,30 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(Read(file.Path()), "new");
 }
 
+// Something planted at the temporary's name (a link to another file, a hard link to it, a link
+// to nowhere, a copy left by a crash) is replaced, never written through.
+TEST_F(AtomicFileTest, APlantedTemporaryIsNeverWrittenThrough) {
+  const std::string victim = dir + "/victim";
+  std::ofstream(victim) << "keep me";
+  AtomicFile file(dir + "/best.sk");
+  const struct {
+    const char* what;
+    void (*plant)(const std::string& tmp, const std::string& victim);
+  } cases[] = {
+      {"symlink to a file", [](const std::string& tmp, const std::string& v) { fs::create_symlink(v, tmp); }},
+      {"hard link to a file", [](const std::string& tmp, const std::string& v) { fs::create_hard_link(v, tmp); }},
+      {"dangling symlink",
+       [](const std::string& tmp, const std::string& v) { fs::create_symlink(v + "-made-by-the-save", tmp); }},
+      {"stale temporary", [](const std::string& tmp, const std::string&) { std::ofstream(tmp) << "torn"; }},
+  };
+  for (const auto& c : cases) {
+    c.plant(file.TempPath(), victim);
+    ASSERT_TRUE(file.Write(c.what)) << c.what << ": " << file.Error();
+    EXPECT_EQ(Read(file.Path()), c.what);
+    EXPECT_EQ(Read(victim), "keep me") << c.what;
+    EXPECT_FALSE(fs::is_symlink(file.Path())) << c.what;
+    EXPECT_EQ(Listing(), (std::set<std::string>{"best.sk", "victim"})) << c.what;
+  }
+}
+
 }  // namespace

@@ -282,3 +282,30 @@ TEST(InplaceFunction, SmallCapturesStayInsideLargeOnesStillWork) {
   void (*none)() = nullptr;
   EXPECT_FALSE(InplaceFunction<void()>(none));
 }
+
+// Whatever a line carries from data, it reaches the sink and the terminal as one line with no
+// control characters: a NUL does not cut it, a newline does not start a forged one, and no escape
+// sequence reaches the terminal. Printable text, UTF-8 included, is kept as it is.
+TEST(LogLines, ControlCharactersAreEscaped) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view line, shown;
+  } cases[] = {
+      {"plain: 'Maps/level1_1' (3 x 4)"sv, "plain: 'Maps/level1_1' (3 x 4)"sv},
+      {"pipe \"a\0b\" refused: why"sv, "pipe \"a\\x00b\" refused: why"sv},
+      {"map x\nerror: forged\r\n"sv, "map x\\x0aerror: forged\\x0d\\x0a"sv},
+      {"\x1b[2J\x1b]0;title\x07\t\x7f"sv, "\\x1b[2J\\x1b]0;title\\x07\\x09\\x7f"sv},
+      {"Ünïcødé ✓ 𝄞"sv, "Ünïcødé ✓ 𝄞"sv},
+      {"c1 \xc2\x9b"
+       "31m, next line \xc2\x85"sv,
+       "c1 \\u009b31m, next line \\u0085"sv},
+      {"bad utf-8 \xff\xc3(\xe2\x82 \xed\xa0\x80 \xc0\xaf"sv,
+       "bad utf-8 \\xff\\xc3(\\xe2\\x82 \\xed\\xa0\\x80 \\xc0\\xaf"sv},
+  };
+  eng::LogCapture log;
+  for (const auto& c : cases) {
+    EXPECT_EQ(eng::Log::Escape(c.line), c.shown);
+    eng::Log::Error(c.line);
+    EXPECT_EQ(log.Lines().back().text, c.shown) << "the sink gets the escaped line";
+  }
+}

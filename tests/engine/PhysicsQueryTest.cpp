@@ -1,6 +1,7 @@
 // Scene queries (distances to the shapes Box2D collides, touching at the start, sorting, masks)
 // and polygon shapes.
 #include <box2d/b2_body.h>
+#include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PolygonPieces.h"
 
 using namespace eng;
 
@@ -360,6 +362,70 @@ TEST(PhysicsPolygon, DegeneratePolygonsAreRefusedWithoutCrashing) {
   EXPECT_EQ(Physics2D::OverlapPoint({0.5f, 0}), nullptr);
   o.transform().SetLocalScale({1, 1, 1});
   EXPECT_EQ(Physics2D::OverlapPoint({0.5f, 0.5f}), &poly);
+}
+
+// Large ground outlines, as a designer or a hostile file may draw them: they are cut into
+// pieces Box2D takes (convex, at most 8 corners, some area) that cover the polygon exactly.
+TEST(PhysicsPolygon, LargePolygonsBecomeValidPiecesThatCoverThem) {
+  const auto comb = [](int teeth) {  // a flat bottom and a saw-tooth top
+    std::vector<Vec2> p{{static_cast<float>(teeth), -1}, {static_cast<float>(teeth), 0}};
+    for (int i = teeth; i-- > 0;) p.push_back({i + 0.5f, i % 3 ? 1.f : 0.25f}), p.push_back({float(i), 0});
+    p.push_back({0, -1});
+    return p;
+  };
+  const auto stairs = [](int steps) {  // up and down again, one tile a step, with a floor
+    std::vector<Vec2> p{{0, 0}};
+    for (int i = 0; i < steps; ++i) p.push_back({float(i), float(i + 1)}), p.push_back({float(i + 1), float(i + 1)});
+    for (int i = steps; i > 0; --i)
+      p.push_back({float(2 * steps - i), float(i - 1)}), p.push_back({float(2 * steps - i + 1), float(i - 1)});
+    return p;
+  };
+  const auto star = [](int corners) {  // deep notches all round: every other corner is reflex
+    std::vector<Vec2> p;
+    for (int i = 0; i < corners; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(corners);
+      const float r = i % 2 ? 40.f : 50.f + static_cast<float>(i % 7);
+      p.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return p;
+  };
+  const std::pair<const char*, std::vector<Vec2>> cases[] = {
+      {"comb of 10000 teeth", comb(10000)},
+      {"stairs of 5000 steps", stairs(5000)},
+      {"star of 20000 corners", star(20000)},
+      {"star, clockwise",
+       [&] {
+         auto p = star(999);
+         return std::vector<Vec2>(p.rbegin(), p.rend());
+       }()},
+  };
+  for (const auto& [what, points] : cases) {
+    SCOPED_TRACE(what);
+    std::vector<Vec2> piecePoints;
+    std::vector<int> pieceSizes;
+    ASSERT_EQ(DecomposePolygon(points, b2_maxPolygonVertices, piecePoints, pieceSizes), "");
+    double area = 0, covered = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const Vec2 a = points[i], b = points[(i + 1) % points.size()];
+      area += 0.5 * (static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x);
+    }
+    size_t first = 0;
+    for (const int size : pieceSizes) {
+      ASSERT_GE(size, 3);
+      ASSERT_LE(size, b2_maxPolygonVertices);
+      b2PolygonShape shape;
+      ASSERT_TRUE(MakeConvexShape(&piecePoints[first], size, shape)) << "piece at point " << first;
+      for (int i = 0; i < size; ++i) {
+        const Vec2 a = piecePoints[first + static_cast<size_t>(i)],
+                   b = piecePoints[first + static_cast<size_t>((i + 1) % size)];
+        covered += 0.5 * (static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x);
+      }
+      first += static_cast<size_t>(size);
+    }
+    // To within the slivers of corners that come out straight after a cut, which are dropped.
+    EXPECT_NEAR(covered, std::fabs(area), 1e-4 * std::fabs(area)) << "the pieces cover the polygon, no more";
+    EXPECT_LT(pieceSizes.size(), (points.size() - 2) * 2 / 3) << "triangles are joined where they can be";
+  }
 }
 
 TEST(PhysicsShapes, BoundsFollowOffsetScaleAndRotationEvenWhenInactive) {

@@ -225,18 +225,18 @@ TEST_F(PoolFixture, DestroyedCopiesLeaveThePool) {
 
 TEST_F(PoolFixture, UnknownTemplateIsReportedOnceAndGivesAnEmptyObject) {
   LogCapture log;
-  GameObject& a = pool.Spawn("Goomba", &level.transform(), {3, 0, 0});
-  pool.Spawn("Goomba", nullptr, {});
+  GameObject& a = pool.Spawn("Wanderbug", &level.transform(), {3, 0, 0});
+  pool.Spawn("Wanderbug", nullptr, {});
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
-  EXPECT_TRUE(log.Contains("no template named 'Goomba'"));
-  EXPECT_EQ(a.Name(), "Goomba");
+  EXPECT_TRUE(log.Contains("no template named 'Wanderbug'"));
+  EXPECT_EQ(a.Name(), "Wanderbug");
   EXPECT_EQ(a.OriginPool(), nullptr);
   EXPECT_TRUE(a.ActiveInHierarchy());
   EXPECT_NEAR(a.transform().Position().x, 3, 1e-5);
-  EXPECT_FALSE(pool.CreatePool("Goomba", 3));
+  EXPECT_FALSE(pool.CreatePool("Wanderbug", 3));
   pool.Recycle(a);
   EXPECT_EQ(level.transform().ChildCount(), 0) << "it came from no pool, so it is destroyed";
-  EXPECT_EQ(pool.CountAll("Goomba"), 0);
+  EXPECT_EQ(pool.CountAll("Wanderbug"), 0);
 }
 
 TEST_F(PoolFixture, WarmSpawnAndRecycleAllocateNothing) {

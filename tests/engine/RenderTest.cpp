@@ -1,6 +1,9 @@
 // Drawing: order, culling, sprites, scrolling quads, text, particles and screenshots, read back
 // from an offscreen software target.
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 #include "engine/platform/LeakChecks.h"
@@ -320,6 +323,43 @@ TEST_F(RenderFixture, ScrollingQuadOffsetWrapsInTextureUnits) {
   }
 }
 
+TEST_F(RenderFixture, ScrollingQuadShowsClearOpaqueAndHalfClearTexelsOverWhatIsBehind) {
+  // Drawn in one-to-one pieces on the software renderer: clear parts are skipped, opaque ones
+  // copied, the rest blended; every kind must still show what it would drawn scaled.
+  auto white = MakeTexture(1, 1, {kWhite});
+  Sprite behind;
+  AddSprite(*white, {0, 0, 1}, 0.1f, behind);  // 10 units: the whole target
+  constexpr Rgba kClear{0, 0, 0, 0}, kHalfGreen{0, 255, 0, 128};
+  auto layer = MakeTexture(4, 2, {kClear, kRed, kHalfGreen, kBlue, kClear, kRed, kHalfGreen, kClear});
+  auto& quad = scene.CreateObject("layer").AddComponent<ScrollingQuad>();
+  quad.texture = layer.get();
+  quad.size = {10, 10};
+  quad.sortingOrder = 1;
+  struct Case {
+    const char* what;
+    float alpha;
+    Rgba top[4], bottom[4];
+  };
+  const Rgba halfOverWhite{127, 255, 127}, halfRedOverWhite{255, 128, 128}, quarterGreen{191, 255, 191};
+  const Case cases[] = {
+      {"untinted", 1, {kWhite, kRed, halfOverWhite, kBlue}, {kWhite, kRed, halfOverWhite, kWhite}},
+      {"half alpha: opaque texels blend too",
+       0.5f,
+       {kWhite, halfRedOverWhite, quarterGreen, {128, 128, 255}},
+       {kWhite, halfRedOverWhite, quarterGreen, kWhite}},
+  };
+  for (const Case& c : cases) {
+    quad.color = {1, 1, 1, c.alpha};
+    Draw();
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(Near(PixelAt(*g, 12 + 25 * i, 25), c.top[i], 3))
+          << c.what << ", top " << i << ": " << PixelAt(*g, 12 + 25 * i, 25);
+      EXPECT_TRUE(Near(PixelAt(*g, 12 + 25 * i, 75), c.bottom[i], 3))
+          << c.what << ", bottom " << i << ": " << PixelAt(*g, 12 + 25 * i, 75);
+    }
+  }
+}
+
 TEST_F(RenderFixture, TextMeshDrawsItsGlyphsWhereAligned) {
   const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no DejaVu font (Debian fonts-dejavu-core)";
@@ -454,6 +494,37 @@ TEST(RenderScreenshot, WritesAPngThatLoadsBack) {
   LogCapture log;
   EXPECT_FALSE(g->SaveScreenshot("/nonexistent-dir/shot.png"));
   EXPECT_TRUE(log.Contains("/nonexistent-dir/shot.png"));
+}
+
+// A disk that fills up part-way: the call fails naming the path, and no cut picture is left.
+TEST(RenderScreenshot, AWriteThatFailsLeavesNoPartialFile) {
+  auto g = Graphics::Offscreen(256, 256);
+  ASSERT_TRUE(g);
+  for (int i = 0; i < 256; i += 4) g->FillRect({static_cast<float>(i), 0}, {2, 256}, {1, 0, 0, 1});
+  const auto path =
+      (std::filesystem::temp_directory_path() / ("lumbro-cut-" + std::to_string(getpid()) + ".png")).string();
+  {
+    // The file-size limit stands in for the full disk.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 200;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    LogCapture log;
+    const bool ok = g->SaveScreenshot(path);
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.Contains("screenshot " + path + ": cannot write the PNG")) << "names the path";
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the cut file is removed";
+  }
+  if (std::filesystem::exists("/dev/full")) {
+    LogCapture log;
+    EXPECT_FALSE(g->SaveScreenshot("/dev/full"));
+    EXPECT_TRUE(log.Contains("screenshot /dev/full: cannot write the PNG"));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device is not removed";
+  }
 }
 
 TEST(RenderWindow, DrawsAndReadsBackThroughTheWindowRenderer) {

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/Preferences.h"
 #include "game/services/Base.h"
+#include "game/ui/RatePopup.h"
 #include "tests/game/AdDoubles.h"
 #include "tests/game/GameFixture.h"
 
@@ -27,7 +28,7 @@ class AdBridge : public testing::Test {
   /// Builds the bridge and runs its start; the doubles made before it are what it finds.
   Base& Start() {
     Base& base = BuildAdBridge(scene);
-    base.ratePopup = &popup;
+    base.ratePopup = &rate;
     popup.SetActive(false);
     scene.FlushStarts();
     return base;
@@ -36,6 +37,7 @@ class AdBridge : public testing::Test {
   FakeClock clock;
   eng::Scene scene;
   eng::GameObject& popup = scene.CreateObject("RatePopup");
+  RatePopup& rate = popup.AddComponent<RatePopup>();
   eng::Preferences& prefs() { return m_prefs; }
 
  private:

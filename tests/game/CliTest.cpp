@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -15,13 +16,25 @@ struct Result {
   std::string out;
 };
 
-Result RunLumbro(const std::string& args) {
+const std::string& UserDir() {
   static const std::string userDir = [] {
     auto dir = std::filesystem::temp_directory_path() / ("lumbro-cli-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
   }();
-  const std::string cmd = std::string(LUMBRO_BINARY) + " --userdir " + userDir + " " + args + " 2>/dev/null";
+  return userDir;
+}
+
+/// Forgets the progress earlier runs saved (the coins picked up, say).
+void ForgetProgress() {
+  std::filesystem::remove_all(UserDir());
+  std::filesystem::create_directories(UserDir());
+}
+
+/// Runs the game; out is its stdout, or with errorsOnly its stderr.
+Result RunLumbro(const std::string& args, bool errorsOnly = false) {
+  const std::string cmd = std::string(LUMBRO_BINARY) + " --userdir " + UserDir() + " " + args +
+                          (errorsOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
   Result r;
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return r;
@@ -65,6 +78,7 @@ TEST(CommandLine, ExitStatuses) {
 
 TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
   const std::string script = WriteTemp("run.txt", "# run right, then jump\n0 down right\n90 press space\n");
+  ForgetProgress();
   const Result r = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(CountLines(r.out), 150);
@@ -72,6 +86,7 @@ TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
       << r.out.substr(0, 300);
   for (const char* key : {"\"hero\":{\"x\":", "\"speed\":", "\"grounded\":", "\"camera\":{\"x\":", "\"halfWidth\":"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
+  ForgetProgress();  // the coins of the first run are saved
   const Result again = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   EXPECT_EQ(r.out, again.out) << "the same input gives the same run, frame for frame";
 }
@@ -125,6 +140,9 @@ TEST(CommandLine, TraceCountsMonstersAndNamesWhatEndsTheHero) {
   const size_t death = r.out.find("\"event\":\"death\"");
   ASSERT_NE(death, std::string::npos);
   EXPECT_EQ(r.out.find("\"event\":", death + 1), std::string::npos);
+  const size_t lineEnd = r.out.find('\n', death);
+  EXPECT_NE(r.out.find("\"sounds\":[\"Death\"]", death), std::string::npos);
+  EXPECT_LT(r.out.find("\"sounds\":[\"Death\"]", death), lineEnd) << "heard on the frame he dies";
   const Result level = RunLumbro("--dump-level --map " + map);
   ASSERT_EQ(level.status, 0);
   EXPECT_NE(level.out.find("\"map\":\"level1_2\",\"out\":false,\"open\":false,\"horizontal\":false"), std::string::npos)
@@ -155,6 +173,64 @@ TEST(CommandLine, HeadlessScreenshot) {
   EXPECT_GT(std::filesystem::file_size(png), 10000u) << "a drawn frame, not an empty picture";
 }
 
+bool HasRawControl(const std::string& s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f; });
+}
+
+// What cannot be done ends the run with its status and one line on stderr naming what is wrong;
+// nothing from a map, a script or the command line reaches the terminal raw.
+TEST(CommandLine, ErrorLinesNameWhatIsWrong) {
+  const std::string folder = WriteTemp("folder", "");
+  std::filesystem::remove(folder);
+  std::filesystem::create_directories(folder);
+  const std::string bowTie = WriteTemp(
+      "bowtie.json",
+      R"({"width":4,"height":3,"layers":[{"name":"Map","data":[0,0,0,0,0,0,0,0,1,1,1,1]},)"
+      R"({"name":"Collider","objects":[{"x":0,"y":0,"polygon":[{"x":0,"y":0},{"x":99,"y":50},{"x":99,"y":0},{"x":0,"y":50}]}]}]})");
+  const std::string isometric = WriteTemp(
+      "iso.json",
+      R"({"width":4,"height":3,"orientation":"isometric","layers":[{"name":"Map","data":[0,0,0,0,0,0,0,0,1,1,1,1]}]})");
+  const std::string forged = WriteTemp(
+      "forged.json", R"({"width":4,"height":3,"layers":[{"name":"Map","data":[0,0,0,0,0,0,0,0,1,1,1,1]},)"
+                     R"({"name":"Chui ong","objects":[{"x":0,"y":0,"width":56,"height":56,"properties":)"
+                     R"([{"name":"Level","type":"string","value":"toi_a\u0000b\nerror: forged\u001b[2J"}]}]}]})");
+  const struct {
+    std::string args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"--headless --frames 1 --input " + folder, 2, folder + ": is a folder, not an input script"},
+      {"--headless --frames 1 --map " + folder, 3, "map " + folder + " is a folder, not a file"},
+      {"--headless --frames 1 --screenshot /dev/full", 1, "screenshot /dev/full: cannot write the PNG"},
+      {"--headless --frames 1 --map " + bowTie, 3,
+       bowTie + ": layer 'Collider', object 0: edges 0 and 2 of the ground polygon cross or touch"},
+      {"--dump-level --map " + isometric, 3, isometric + ": the map is \"isometric\""},
+      {"--headless --frames 1 --map " + forged, 0,
+       "pipe target \"Maps/a\\x00b\\x0aerror: forged\\x1b[2J\" refused: it holds a NUL byte; skipped"},
+      {"--seed 1x", 2, "--seed needs a whole number from -9223372036854775808 to 18446744073709551615, not '1x'"},
+      {"'--bogus\nerror: forged\x1b[31m'", 2, "unknown argument '--bogus\\x0aerror: forged\\x1b[31m'"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunLumbro(c.args, true);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    EXPECT_FALSE(HasRawControl(r.out)) << c.args << "\n" << r.out;
+  }
+  std::filesystem::remove(folder);
+}
+
+// A negative seed is its two's complement: the same run as the seed it stands for.
+TEST(CommandLine, NegativeSeedsStandForTheirTwosComplement) {
+  const std::string run = "--headless --mode troll --level 1 --frames 2 --dump-level --seed ";
+  const Result negative = RunLumbro(run + "-1");
+  ASSERT_EQ(negative.status, 0);
+  EXPECT_EQ(negative.out, RunLumbro(run + "18446744073709551615").out);
+  EXPECT_EQ(RunLumbro(run + "-9223372036854775808").status, 0);
+  EXPECT_EQ(RunLumbro(run + "-9223372036854775809").status, 2);
+  EXPECT_EQ(RunLumbro(run + "18446744073709551616").status, 2);
+}
+
 }  // namespace
 
 // The special monsters' lines carry what a designer checks of them.
@@ -162,7 +238,7 @@ TEST(CommandLine, DumpLevelLinesOfTheSpecialMonstersSayHowTheyMove) {
   // One row of ground under a plant (21), a bobbing flyer (55), a fish spawner (63) and the
   // number that asks for the dropping flyer (14).
   const std::string map = WriteTemp(
-      "specials.json",
+      "wildlife.json",
       R"({"width":6,"height":3,"tilewidth":56,"tileheight":56,"layers":[)"
       R"({"name":"Map","type":"tilelayer","width":6,"height":3,"data":[0,0,0,0,0,0, 0,0,0,0,0,0, 1,1,1,1,1,1]},)"
       R"({"name":"Item","type":"tilelayer","width":6,"height":3,"data":[0,0,0,0,0,0, 45,0,0,0,0,0, 0,0,0,0,0,0]},)"

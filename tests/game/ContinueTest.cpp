@@ -16,6 +16,7 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/services/Base.h"
+#include "game/services/RewardedVideoAds.h"
 #include "game/ui/ContinuePage.h"
 #include "tests/game/AdDoubles.h"
 #include "tests/game/GameFixture.h"
@@ -244,6 +245,42 @@ TEST_F(ContinueTest, ASkippedVideoLetsTheCountGoOnAndAFinishedOneContinues) {
   EXPECT_TRUE(log.Contains("after the continue offer had closed"));
   EXPECT_EQ(Hero().PlayerTransform->Position().x, at.x);
   EXPECT_FALSE(ContinuePage::Watched);
+}
+
+TEST_F(ContinueTest, TheRewardedVideoComponentGrantsTheSameContinueAndConnectsAgainAfterAFailure) {
+  // It connected the service with the game's identifier at start, before the bridge looked.
+  ASSERT_NE(RewardedVideoAds::Instance, nullptr);
+  RewardedVideoAds& ads = *RewardedVideoAds::Instance;
+  EXPECT_EQ(service.initialisedWith, std::vector<std::string>{"5203117"});
+  Play(kModeTroll);
+  service.ready = true;
+  DieAndDecide();
+
+  eng::LogCapture log;
+  ASSERT_TRUE(ads.ShowVideo());
+  service.End(eng::RewardedVideo::Result::Failed);
+  EXPECT_TRUE(ads.loadFailed);
+  EXPECT_TRUE(log.Contains("Video failed to show."));
+  EXPECT_EQ(Offer().State(), State::Counting);
+  EXPECT_FALSE(ads.ShowVideo()) << "after a failure it connects again instead of playing";
+  EXPECT_EQ(service.initialisedWith.size(), 2u);
+  EXPECT_FALSE(ads.loadFailed);
+
+  ASSERT_TRUE(ads.ShowVideo());
+  service.End(eng::RewardedVideo::Result::Finished);
+  EXPECT_EQ(service.shown, (std::vector<std::string>{"", ""}));  // the default placement
+  EXPECT_TRUE(log.Contains("Video completed. User rewarded  credits."));
+  EXPECT_EQ(Offer().State(), State::WatchedVideo);
+  EXPECT_TRUE(Hero().IsPlaying());  // at the checkpoint again
+  EXPECT_FALSE(GameoverShown());
+
+  // A skip counts as watched here too, but the offer has closed: no second continue.
+  ads.HandleShowResult(eng::RewardedVideo::Result::Skipped);
+  EXPECT_TRUE(log.Contains("Video was skipped."));
+  EXPECT_TRUE(log.Contains("after the continue offer had closed"));
+
+  service.ready = false;
+  EXPECT_FALSE(ads.ShowVideo());
 }
 
 TEST_F(ContinueTest, WithoutAServiceVideoTheHostsVideoGrantsTheClassicContinue) {

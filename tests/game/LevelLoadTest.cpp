@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "app/StateDump.h"
+#include "bench/BenchMaps.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "engine/tiled/TiledMap.h"
 #include "game/level/ClassicLoader.h"
+#include "game/level/MapChecks.h"
 #include "game/play/BackgroundController.h"
 
 namespace lumbro::test {
@@ -184,6 +187,29 @@ TEST_F(LevelLoad, ResetMapReturnsEverythingToThePools) {
   EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
 }
 
+// Stacked floors of short platforms with a walker on each: every walker is a new pooled copy,
+// and none of them may make the world filter its fixtures again (that once grew Box2D's list of
+// moved proxies with walkers x fixtures until it crashed).
+TEST_F(LevelLoad, DenseMapWithAWalkerOnEveryPlatformBuildsAndPlays) {
+  const std::string doc = bench::DenseWalkerMap(1000, 200);
+  eng::tiled::Map parsed;
+  eng::tiled::ParseError err;
+  ASSERT_TRUE(eng::tiled::Parse(doc, "dense", parsed, err)) << err.message;
+  long walkers = 0;
+  for (const auto& layer : parsed.layers)
+    if (layer.name == "Monster") walkers = std::count(layer.data.begin(), layer.data.end(), 19);
+  ASSERT_GT(walkers, 7000);
+  for (int build = 0; build < 2; ++build) {  // cold pools, then warm ones
+    PlayMap(doc);
+    ASSERT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+    EXPECT_EQ(static_cast<long>(Children("Monster1").size()), walkers);
+    EXPECT_GT(world.map->GameMapTransform->ChildCount(), 80000);
+    Frames(30);
+    EXPECT_TRUE(world.hero->gameObject().ActiveSelf());
+    world.map->ResetMap();
+  }
+}
+
 TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
   const std::string good = AsciiMap({"S...", "####"});
   struct {
@@ -221,6 +247,97 @@ TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
     EXPECT_TRUE(world.page->GameoverPopop->ActiveSelf());
     Frames(2);
   }
+}
+
+// A document that cannot make a level, or whose numbers cannot be built, is refused with one line
+// naming the file (and the layer and object where there is one) and what a level needs; the
+// game goes on with the level-not-available panel.
+TEST_F(LevelLoad, MapsThatCannotMakeALevelAreRefusedNamingWhatIsWrong) {
+  const std::string ground = R"({"name":"Map","data":[0,0,0,0, 0,0,0,0, 1,1,1,1]})";
+  auto polygon = [&](const std::string& points) {
+    return Doc(ground +
+               R"(,{"name":"Collider","objects":[{"x":0,"y":0,"polygon":[{"x":0,"y":0},{"x":56,"y":0},)"
+               R"({"x":56,"y":56}]},{"x":10,"y":20,"polygon":[)" +
+               points + "]}]}");
+  };
+  auto pipe = [&](const std::string& box) {
+    return Doc(ground + R"(,{"name":"Chui ong","objects":[{)" + box +
+               R"(,"properties":[{"name":"Level","type":"string","value":"toi_level1_2"}]}]})");
+  };
+  const std::string tiledLayers =
+      R"({"name":"Ground","type":"tilelayer","width":4,"height":3,"data":[0,0,0,0,0,0,0,0,1,1,1,1]},)"
+      R"({"name":"Objects","type":"objectgroup","objects":[]})";
+  auto oriented = [&](const char* orientation) {
+    return R"({"width":4,"height":3,"tilewidth":56,"tileheight":56,"orientation":")" + std::string(orientation) +
+           R"(","layers":[)" + ground + "]}";
+  };
+  struct {
+    const char* what;
+    std::string json;
+    const char* expect;
+  } cases[] = {
+      {"no layers key", R"({"width":4,"height":3,"tilewidth":56,"tileheight":56})",
+       "fixture.json: the map has no \"layers\"; a level is built from the layers \"bg\", \"Map\", \"Item\", "
+       "\"Monster\", \"Collider\", \"Chui ong\""},
+      {"none of the game's layers",
+       R"({"width":4,"height":3,"orientation":"orthogonal","renderorder":"right-down","layers":[)" + tiledLayers + "]}",
+       "fixture.json: none of its layers is one a level is built from (it looked for \"bg\", \"Map\", \"Item\", "
+       "\"Monster\", \"Collider\", \"Chui ong\"; found \"Ground\", \"Objects\")"},
+      {"no layers at all", Doc(""), "found no layers)"},
+      {"isometric", oriented("isometric"), "fixture.json: the map is \"isometric\"; a level is drawn \"orthogonal\""},
+      {"hexagonal", oriented("hexagonal"), "fixture.json: the map is \"hexagonal\"; a level is drawn \"orthogonal\""},
+      {"staggered", oriented("staggered"), "the map is \"staggered\""},
+      {"two points", polygon(R"({"x":0,"y":0},{"x":56,"y":0})"),
+       "fixture.json: layer 'Collider', object 1: a ground polygon needs at least 3 distinct points; it has 2"},
+      {"all points equal", polygon(R"({"x":5,"y":5},{"x":5,"y":5},{"x":5,"y":5},{"x":5,"y":5})"),
+       "layer 'Collider', object 1: a ground polygon needs at least 3 distinct points; it has 1"},
+      {"no points", polygon(""), "object 1: a ground polygon needs at least 3 distinct points; it has 0"},
+      {"on one line", polygon(R"({"x":0,"y":0},{"x":56,"y":56},{"x":112,"y":112})"),
+       "object 1: the points of the ground polygon all lie on one line"},
+      {"bow tie", polygon(R"({"x":0,"y":0},{"x":112,"y":56},{"x":112,"y":0},{"x":0,"y":28})"),
+       "object 1: edges 0 and 2 of the ground polygon cross or touch"},
+      {"pinched",
+       polygon(R"({"x":0,"y":0},{"x":56,"y":0},{"x":28,"y":28},{"x":56,"y":56},{"x":0,"y":56},)"
+               R"({"x":28,"y":28})"),
+       "object 1: edges 1 and 4 of the ground polygon cross or touch"},
+      {"point at the least int", polygon(R"({"x":0,"y":0},{"x":56,"y":-2147483648},{"x":56,"y":56})"),
+       "object 1: point 1 (56, -2147483648) is further than 10000000 pixels from the object"},
+      {"absurd polygon origin",
+       Doc(ground + R"(,{"name":"Collider","objects":[{"x":1e300,"y":0,"polygon":[{"x":0,"y":0},{"x":5,"y":0},)"
+                    R"({"x":5,"y":5}]}]})"),
+       "fixture.json: layer 'Collider', object 0: \"x\" is 1e+300; it must be -10000000 to 10000000 pixels"},
+      {"absurd box width", pipe(R"("x":0,"y":0,"width":1e300,"height":56)"),
+       "fixture.json: layer 'Chui ong', object 0: \"width\" is 1e+300; it must be 0 to 10000000 pixels"},
+      {"negative box height", pipe(R"("x":0,"y":0,"width":56,"height":-56)"),
+       "layer 'Chui ong', object 0: \"height\" is -56; it must be 0 to 10000000 pixels"},
+      {"box far below", pipe(R"("x":0,"y":-2147483648,"width":56,"height":56)"), "\"y\" is -2147483648"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayMap(AsciiMap({"S...", "####"}));
+    ASSERT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+    eng::LogCapture log;
+    PlayMap(c.json);
+    ASSERT_EQ(log.Count(eng::LogLevel::Error), 1) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_TRUE(log.Contains(c.expect)) << log.Lines()[0].text;
+    EXPECT_EQ(log.Lines()[0].text, world.map->LastLoadError) << "the one line is the panel's error";
+    EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0) << "nothing of it is built";
+    EXPECT_FALSE(Hero().gameObject().ActiveSelf());
+    EXPECT_TRUE(world.page->GameoverPopop->ActiveSelf()) << "the level-not-available panel";
+  }
+}
+
+// A simple polygon in either winding, with a repeated closing point, a straight-through corner or
+// repeated neighbours, is a good ground polygon.
+TEST_F(LevelLoad, GoodGroundPolygonsPassTheirChecks) {
+  const std::vector<std::vector<eng::tiled::PolyPoint>> good = {
+      {{0, 0}, {56, 0}, {56, 56}},
+      {{0, 0}, {0, 56}, {56, 56}, {56, 0}, {0, 0}},
+      {{0, 0}, {28, 0}, {56, 0}, {56, 56}, {56, 56}, {0, 56}},
+      {{0, 0}, {112, 0}, {112, 56}, {84, 56}, {84, 28}, {28, 28}, {28, 56}, {0, 56}},  // a notch
+      {{-10000000, -10000000}, {10000000, -10000000}, {10000000, 10000000}},
+  };
+  for (const auto& points : good) EXPECT_EQ(PolygonFault(points), "") << points.size() << " points";
 }
 
 TEST_F(LevelLoad, ObjectCellsThatCannotBeBuiltAreSkippedWithAWarning) {

@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "game/enemies/Monster6.h"
 #include "game/level/Finish.h"
 #include "game/level/OtherMapPipe.h"
 #include "game/level/OtherMapsLoader.h"
@@ -235,7 +236,6 @@ TEST_F(OtherMaps, EachLayerBuildsItsTemplateNamedAndPlaced) {
       {"enemies", R"({"1":"worm"})", "Monster1", "Monster1"},
       {"enemies", R"({"1":"snail"})", "Monster2", "Monster2"},
       {"enemies", R"({"1":"frog"})", "Monster3", "Monster3"},
-      {"enemies", R"({"1":"vbird"})", "Monster6", "Monster6"},
       {"enemies", R"({"1":"chain"})", "FireRotate", "fireball"},
       {"enemies", R"({"1":"fireball"})", "FireUpDown", "fireball"},
       {"enemies", R"({"1":"skeleton","2":"1"})", "Boss1", "Boss1"},
@@ -319,22 +319,23 @@ TEST_F(OtherMaps, AZigzagPlatformNeedsRoomForItsFivePoints) {
   EXPECT_NE(log.Lines()[1].text.find("object 2"), std::string::npos);
 }
 
-TEST_F(OtherMaps, TheBobbingFlyerTurnsAUnitAboveAndBelowItsPoint) {
-  ASSERT_EQ(Play(OtherMapJson(With(BasicLayers(), ObjectsLayer("enemies", {{10 * kPx + 16, 12 * kPx + 16, 0, 0,
-                                                                              R"({"1":"vbird"})"}})))),
-            "");
-  const auto built = Children("Monster6");
-  ASSERT_EQ(built.size(), 1u);
-  const float startY = built[0]->transform().Position().y;
-  float low = startY, high = startY;
-  Frames(60 * 8);  // woken by the view at once (column 10), then a few turns
-  for (int i = 0; i < 60 * 6; ++i) {
-    Frames(1);
-    low = std::min(low, built[0]->transform().Position().y);
-    high = std::max(high, built[0]->transform().Position().y);
-  }
-  EXPECT_NEAR(high, startY + 1.f, 0.1f);
-  EXPECT_NEAR(low, startY - 1.f, 0.1f);
+TEST_F(OtherMaps, PlantsStandOffTheirPointAndFlyersBobAboutTheirs) {
+  // A plant stands 0.28 left of and 0.84 above its point (out of its pipe); a bobbing flyer turns
+  // a unit above and below the point it was placed at.
+  eng::LogCapture log;
+  const std::vector<MapObject> enemies = {{160, 320, 0, 0, R"({"1":"cactus"})"}, {260, 160, 0, 0, R"({"1":"vbird"})"}};
+  ASSERT_EQ(Play(OtherMapJson(With(BasicLayers(), ObjectsLayer("enemies", enemies)))), "");
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0);
+  const auto plants = Children("Monster4");
+  ASSERT_EQ(plants.size(), 1u);
+  EXPECT_NEAR(plants[0]->transform().LocalPosition().x, 1.60f - 0.16f - 0.28f, 1e-4f);
+  EXPECT_NEAR(plants[0]->transform().LocalPosition().y, 0.16f - 3.20f + 0.84f, 1e-4f);
+  const auto birds = Children("Monster6");
+  ASSERT_EQ(birds.size(), 1u);
+  const auto* bird = birds[0]->GetComponent<Monster6>();
+  ASSERT_NE(bird, nullptr);
+  EXPECT_NEAR(bird->TopPosition().y, 0.16f - 1.60f + Monster6::kReach, 1e-4f);
+  EXPECT_NEAR(bird->BottomPosition().y, 0.16f - 1.60f - Monster6::kReach, 1e-4f);
 }
 
 TEST_F(OtherMaps, GroundAndTrapBoxesFromTheirPixels) {
@@ -478,7 +479,7 @@ TEST_F(OtherMaps, PipesLeadToTheirSpotsInTheSameMap) {
 TEST_F(OtherMaps, MapsThatCannotBePlayedSayWhyAndShowTheLevelNotAvailablePanel) {
   std::vector<int> beyond = GroundTiles();
   beyond[3] = 41;
-  std::vector<MapObject> many(20001, MapObject{100, 100});
+  std::vector<MapObject> many(LevelLoader::kMaxObjects + 1, MapObject{100, 100});
   struct Case {
     const char* what;
     std::string json;  // empty: no map file at all
@@ -496,7 +497,8 @@ TEST_F(OtherMaps, MapsThatCannotBePlayedSayWhyAndShowTheLevelNotAvailablePanel) 
       {"a tile beyond the sheet",
        OtherMapJson({TilesLayer("a", beyond), TilesLayer("b", EmptyTiles()), TilesLayer("c", EmptyTiles())}),
        "tile 41 is beyond the tile sheet"},
-      {"too many objects", OtherMapJson(With(BasicLayers(), ObjectsLayer("coins", many))), "at most 20000"},
+      {"too many objects", OtherMapJson(With(BasicLayers(), ObjectsLayer("coins", many))),
+       "things to build; a level builds at most"},
       {"broken JSON", "{\"width\":60,", "fixture.json"},
   };
   for (const Case& c : cases) {
@@ -515,7 +517,7 @@ TEST_F(OtherMaps, MapsThatCannotBePlayedSayWhyAndShowTheLevelNotAvailablePanel) 
   // A level without a map.
   eng::LogCapture log;
   const std::string error = StartLevel(world, {kModeOther, 0, 79, ""});
-  EXPECT_EQ(error, "Err: map OtherMaps/level79 not found");
+  EXPECT_EQ(error, "Err: map OtherMaps/level79 does not exist");
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
   EXPECT_TRUE(PanelShown());
   // The next map plays again.
@@ -585,7 +587,7 @@ TEST_F(OtherMaps, TheCommandLineStartsAnOtherMap) {
   EXPECT_NE(out.find("\"level\":4"), std::string::npos) << out;
   out = run("--headless --frames 1 --mode other --level 79", status);
   EXPECT_EQ(status, 3) << out;
-  EXPECT_NE(out.find("OtherMaps/level79 not found"), std::string::npos) << out;
+  EXPECT_NE(out.find("OtherMaps/level79 does not exist"), std::string::npos) << out;
   run("--headless --frames 1 --mode other --world 2 --level 1", status);
   EXPECT_EQ(status, 2);
   unsetenv("LUMBRO_ASSETS");

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/UIText.h"
+#include "game/level/ClassicLoader.h"
 
 namespace lumbro::test {
 namespace {
@@ -139,6 +140,70 @@ TEST_F(PlayState, StoredProgressResetAndLoad) {
   EXPECT_EQ(world.map->Level, 1);
   for (auto [key, value] : {std::pair{"CCoin", 0}, {"CScore", 0}, {"CLife", 3}, {"CMap", 1}, {"CLevel", 1}})
     EXPECT_EQ(prefs().GetInt(key, -7), value) << key;
+}
+
+// A damaged or hand-edited progress file: every number is clamped to what play can store, with
+// one warning, and the store is mended; play then goes on without wrapping.
+TEST_F(PlayState, StoredNumbersAreClampedToTheirRules) {
+  constexpr int kMax = kMaxStoredCount;
+  const struct {
+    const char* key;
+    int stored, want;
+  } cases[] = {
+      {"CCoin", 2147483647, 99},
+      {"CCoin", -1, 0},
+      {"CCoin", 42, 42},
+      {"CScore", 2147483647, 14999},
+      {"CScore", -2147483647 - 1, 0},
+      {"CLife", -5, 0},
+      {"CLife", 2147483647, kMax},
+      {"CLife", 7, 7},
+      {"CMap", 9, 8},
+      {"CLevel", 0, 1},
+      {"TrollCoin", 2147483647, kMax},
+      {"TrollCoin", -3, 0},
+      {"ModernCoin", 2147483647, kMax},
+      {"TrollLive4", -2147483647 - 1, -kMax},
+      {"TrollLive4", -2, -2},
+  };
+  for (const auto& c : cases) {
+    prefs().SetInt(c.key, c.stored);
+    eng::LogCapture log;
+    EXPECT_EQ(ReadStoredNumber(c.key), c.want) << c.key << " " << c.stored;
+    EXPECT_EQ(ReadStoredNumber(c.key), c.want) << c.key << " " << c.stored;
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), c.stored == c.want ? 0 : 1) << c.key << " " << c.stored;
+    EXPECT_EQ(prefs().GetInt(c.key, 0), c.want) << "mended in the store";
+  }
+  const struct {
+    const char* key;
+    int fallback;
+  } absent[] = {{"CLife", 3}, {"CMap", 1}, {"CCoin", 0}, {"TrollLive9", 0}};
+  for (const auto& a : absent) {
+    prefs().DeleteKey(a.key);
+    EXPECT_EQ(ReadStoredNumber(a.key), a.fallback) << a.key;
+  }
+
+  // The largest purses and counters take the next coin, point and death.
+  world.map->Mode = kModeClassic;
+  prefs().SetInt("CCoin", 2147483647);
+  prefs().SetInt("CScore", 2147483647);
+  prefs().SetInt("CLife", -5);
+  mc().LoadInfor();
+  mc().AddCoin(1);
+  mc().AddScore(50);
+  EXPECT_EQ(mc().Coin, 0);
+  EXPECT_EQ(mc().Score, 49);
+  EXPECT_EQ(mc().Live, 2) << "0 lives read, a life for the coin and one for the score";
+  EXPECT_EQ(prefs().GetInt("CCoin", -1), 0);
+  world.map->Mode = kModeTroll;
+  world.map->Level = 1;
+  prefs().SetInt("TrollCoin", 2147483647);
+  prefs().SetInt("TrollLive1", -2147483647 - 1);
+  ClassicLoader::Instance->LoadTrollMap();
+  mc().AddCoin(1);
+  mc().AddLive(-1);
+  EXPECT_EQ(mc().Coin, kMax + 1);
+  EXPECT_EQ(mc().Live, -kMax - 1);
 }
 
 TEST_F(PlayState, DefaultsOfAFreshStore) {

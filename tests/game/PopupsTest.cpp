@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "game/level/GameMap.h"
+#include "game/services/ServiceSettings.h"
 #include "game/ui/GamePage.h"
 #include "game/ui/PopupViewAds.h"
 #include "game/ui/Popups.h"
@@ -46,13 +48,17 @@ class UrlRecorder final {
 
 class RatePopupTest : public testing::Test {
  protected:
-  RatePopupTest() : m_dir(test::TempDir("rate")), m_prefs(m_dir.string()) {
+  RatePopupTest() : m_dir(test::TempDir("rate")), m_prefs(m_dir.string()), m_assets(LUMBRO_ASSET_DIR) {
     eng::Preferences::SetInstance(&m_prefs);
+    // The store page comes from the shipped settings.
+    eng::AssetStore::SetInstance(&m_assets);
+    ServiceSettings::SetCurrent(std::nullopt);
     // Something on the screen under the popup, to show the backdrop swallows taps.
     kit.WideButton(root.transform(), "Under", {0.5f, 0.5f}, {0, 0}, "UNDER").onClick = [this] { ++underTaps; };
     popup = &BuildRatePopup(kit, root.transform());
   }
   ~RatePopupTest() override {
+    eng::AssetStore::SetInstance(nullptr);
     eng::Preferences::SetInstance(nullptr);
     std::filesystem::remove_all(m_dir);
   }
@@ -80,6 +86,7 @@ class RatePopupTest : public testing::Test {
  private:
   std::filesystem::path m_dir;
   eng::Preferences m_prefs;
+  eng::AssetStore m_assets;
 
  protected:
   UrlRecorder opened;

@@ -175,6 +175,26 @@ TEST_F(Screens, ModeButtonsOpenOnlyAfterTheHeroHasRunIn) {
     EXPECT_FALSE(Button(name)->interactable) << name << " locked while the hero runs off";
 }
 
+// While the hero runs in the mode buttons look dimmed, and a tap on one is kept: the button
+// takes it the moment it opens, so the mode starts without a second tap.
+TEST_F(Screens, ATapDuringTheRunInIsTakenAsSoonAsTheButtonsOpen) {
+  ASSERT_TRUE(Click("ButtonPlay", kEffect + kPageChange));
+  auto tint = [this](const char* name) { return Button(name)->gameObject().GetComponent<eng::UIImage>()->color; };
+  EXPECT_LT(tint("ButtonTrollMode").r, 0.7f) << "dimmed while not live";
+  ASSERT_TRUE(Pages().Tap("ButtonTrollModeEarly")) << "the tap lands on the dimmed button";
+  EXPECT_EQ(Page(), "ModePage");
+  int frames = 0;
+  while (!Button("ButtonTrollMode")->interactable && frames < 200) {
+    Frames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(Button("ButtonTrollMode")->interactable);
+  EXPECT_EQ(tint("ButtonClassicMode").r, 1.f) << "full colour once live";
+  EXPECT_FALSE(Button("ButtonTrollModeEarly")->gameObject().ActiveInHierarchy());
+  Frames(kEffect + static_cast<int>(2.7f * 60) + kPageChange + 2);  // the feedback, the run off, the page change
+  EXPECT_EQ(Page(), "TrollLevelPage") << "the kept tap chose the troll mode";
+}
+
 // ---------------------------------------------------------------- classic start panel
 
 TEST_F(Screens, ClassicStartPanelOnAFreshAndOnAUsedStore) {

@@ -56,6 +56,8 @@ TEST_F(ShippedRooms, EveryRoomIsReachedAndLeftByItsPipes) {
   } cases[] = {
       {1, 1, "level11b"}, {1, 2, "level12b"}, {1, 3, "level13b"},
       {2, 1, "level21b"}, {2, 2, "level22b"}, {2, 3, "level23b"},
+      {3, 1, "level31b"}, {3, 2, "level32b"}, {3, 3, "level33b"},
+      {4, 1, "level41b"}, {4, 2, "level42b"}, {4, 3, "level43b"},
   };
   for (const auto& c : cases) {
     const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);

@@ -106,11 +106,11 @@ std::string ToScript(const std::vector<uint8_t>& input, const std::string& comme
 }
 
 bool ReplayScript(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
-                  const std::string& script, unsigned long long seed, long maxFrames, long* frames) {
+                  const std::string& script, unsigned long long seed, ViewSize view, long maxFrames, long* frames) {
   std::string error;
   std::optional<eng::ScriptedInput> input = eng::ScriptedInput::Parse(script, error);
   if (!input) return false;
-  LevelRun run(assets, prefsDir, id, seed);
+  LevelRun run(assets, prefsDir, id, seed, view);
   if (!run.LoadError().empty()) return false;
   for (long f = 0; f < maxFrames && !run.State().completed; ++f) {
     run.StepScript(*input, f);
@@ -130,7 +130,7 @@ BotResult LevelBot::Solve(const LevelId& id, const BotLimits& limits) {
   // Where the hero stands at the start: below the ground he starts on there is only the pit.
   float groundY = 0;
   {
-    LevelRun probe(m_assets, m_prefsDir, id, limits.seed);
+    LevelRun probe(m_assets, m_prefsDir, id, limits.seed, limits.view);
     if (!probe.LoadError().empty()) {
       result.error = "the level does not load: " + probe.LoadError();
       return finish();
@@ -179,7 +179,7 @@ BotResult LevelBot::Solve(const LevelId& id, const BotLimits& limits) {
       const auto& keys = macros[m].keys;
       input.insert(input.end(), keys.begin(), keys.end());
       ++result.plays;
-      LevelRun run(m_assets, m_prefsDir, id, limits.seed);
+      LevelRun run(m_assets, m_prefsDir, id, limits.seed, limits.view);
       bool doomed = false;
       for (uint8_t k : input) {
         run.Step(k);

@@ -19,6 +19,7 @@ struct BotLimits {
   int maxPlays = 6000;          ///< candidate plays before giving up
   long maxFrames = 60 * 200;    ///< no winning input is longer
   unsigned long long seed = 1;  ///< the game's random seed, as --seed
+  ViewSize view;                ///< the window's size, as --size
 };
 
 struct BotResult {
@@ -36,7 +37,7 @@ struct BotResult {
 std::string ToScript(const std::vector<uint8_t>& input, const std::string& comment);
 /// Plays the script through the game's own script reader; true when the level completes.
 bool ReplayScript(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
-                  const std::string& script, unsigned long long seed, long maxFrames, long* frames);
+                  const std::string& script, unsigned long long seed, ViewSize view, long maxFrames, long* frames);
 
 class LevelBot final {
  public:

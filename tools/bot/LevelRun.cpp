@@ -18,14 +18,6 @@
 #include "game/play/ManagerController.h"
 
 namespace lumbro::bot {
-namespace {
-
-// The headless game draws into a 1280x720 offscreen target unless told another size; the
-// camera's width follows it, and with it the activation zone.
-int kWidth = 1280, kHeight = 720;
-
-}  // namespace
-
 eng::Key KeyOf(int bit) {
   switch (bit) {
     case kRight: return eng::Key::Right;
@@ -46,18 +38,13 @@ const char* KeyName(int bit) {
   }
 }
 
-void LevelRun::SetScreen(int width, int height) {
-  kWidth = width;
-  kHeight = height;
-}
-
 std::string LevelId::Name() const {
   if (other) return "other" + std::to_string(level);
   return troll ? "level100_" + std::to_string(level) : "level" + std::to_string(world) + "_" + std::to_string(level);
 }
 
 LevelRun::LevelRun(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
-                   unsigned long long seed) {
+                   unsigned long long seed, ViewSize view) {
   std::error_code ec;
   std::filesystem::remove(prefsDir / "prefs.json", ec);
   std::filesystem::create_directories(prefsDir, ec);
@@ -65,14 +52,14 @@ LevelRun::LevelRun(eng::AssetStore& assets, const std::filesystem::path& prefsDi
   m_prefs = std::make_unique<eng::Preferences>(prefsDir.string());
   eng::Preferences::SetInstance(m_prefs.get());
   eng::Input::SetInstance(&m_input);
-  m_input.SetWindowSize(kWidth, kHeight);
+  m_input.SetWindowSize(view.width, view.height);
   m_scene = std::make_unique<eng::Scene>();
   m_scene->random().Seed(seed);
   GameSceneSettings settings;
-  settings.aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+  settings.aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
   m_world = std::make_unique<GameWorld>(BuildGameScene(*m_scene, &assets, settings));
   m_scene->FlushStarts();
-  m_step = std::make_unique<FrameStep>(*m_scene, *m_world, m_input, kWidth, kHeight);
+  m_step = std::make_unique<FrameStep>(*m_scene, *m_world, m_input, view.width, view.height);
   const GameMode mode = id.other ? kModeOther : id.troll ? kModeTroll : kModeClassic;
   m_loadError = StartLevel(*m_world, {mode, id.other ? 0 : id.world, id.level, {}});
   GameEvents::Take();  // nothing of an earlier play may count for this one

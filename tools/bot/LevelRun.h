@@ -33,6 +33,12 @@ struct LevelId {
   std::string Name() const;
 };
 
+/// The window the level is played in: its width decides how far the view reaches, and so when
+/// monsters, guns and hazards wake.
+struct ViewSize {
+  int width = 1280, height = 720;
+};
+
 /// What a play looks like after its last frame.
 struct HeroState {
   long frame = 0;          ///< frames played
@@ -51,13 +57,11 @@ class LevelRun final {
  public:
   /// Builds a fresh game scene and starts the level. The preferences live in prefsDir, emptied
   /// first, so every play starts from the same saved state.
-  LevelRun(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id, unsigned long long seed);
+  LevelRun(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id, unsigned long long seed,
+           ViewSize view = {});
   ~LevelRun();
   LevelRun(const LevelRun&) = delete;
   LevelRun& operator=(const LevelRun&) = delete;
-
-  /// The screen every later play is drawn for, in pixels (the game's --size); 1280x720 at first.
-  static void SetScreen(int width, int height);
 
   /// The level's load error, empty when it loaded.
   const std::string& LoadError() const { return m_loadError; }

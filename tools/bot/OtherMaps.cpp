@@ -60,13 +60,13 @@ std::vector<LevelId> OtherMaps(const std::filesystem::path& assetDir) {
 
 namespace {
 /// The game's own executable, headless, with the script: true when its trace says "complete".
-bool GameCompletes(const std::string& game, const LevelId& id, const std::filesystem::path& script,
-                   const std::string& size, const std::filesystem::path& userDir, unsigned long long seed,
-                   long frames) {
+bool GameCompletes(const std::string& game, const LevelId& id, const std::filesystem::path& script, ViewSize view,
+                   const std::filesystem::path& userDir, unsigned long long seed, long frames) {
   std::error_code ec;
   std::filesystem::remove_all(userDir, ec);
   std::filesystem::create_directories(userDir, ec);
-  const std::string command = "'" + game + "' --headless --size " + size + " --mode other --level " +
+  const std::string command = "'" + game + "' --headless --size " + std::to_string(view.width) + "x" +
+                              std::to_string(view.height) + " --mode other --level " +
                               std::to_string(id.level) +
                               " --seed " + std::to_string(seed) + " --userdir '" + userDir.string() + "' --frames " +
                               std::to_string(frames) + " --trace --input '" +
@@ -87,8 +87,8 @@ bool GameCompletes(const std::string& game, const LevelId& id, const std::filesy
 }  // namespace
 
 bool ReplayStored(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
-                  const std::filesystem::path& dir, const std::string& game, const std::string& size,
-                  unsigned long long seed, std::string& line) {
+                  const std::filesystem::path& dir, const std::string& game, const BotLimits& limits,
+                  std::string& line) {
   const std::filesystem::path file = dir / (id.Name() + ".input");
   std::ifstream in(file);
   if (!in) {
@@ -98,15 +98,15 @@ bool ReplayStored(eng::AssetStore& assets, const std::filesystem::path& prefsDir
   std::stringstream text;
   text << in.rdbuf();
   // No winning script is longer than the search's limit; a minute of standing after it is slack.
-  const long limit = BotLimits{}.maxFrames;
+  const long limit = limits.maxFrames;
   long frames = 0;
-  if (!ReplayScript(assets, prefsDir, id, text.str(), seed, limit, &frames)) {
+  if (!ReplayScript(assets, prefsDir, id, text.str(), limits.seed, limits.view, limit, &frames)) {
     line = id.Name() + ": NOT completed (its stored script " + file.string() +
            " no longer reaches the end: the map changed? search again with lumbro_bot --out " + dir.string() + " o" +
            std::to_string(id.level) + ")";
     return false;
   }
-  if (!game.empty() && !GameCompletes(game, id, file, size, prefsDir / "game", seed, frames + 60)) {
+  if (!game.empty() && !GameCompletes(game, id, file, limits.view, prefsDir / "game", limits.seed, frames + 60)) {
     line = id.Name() + ": NOT completed (the game's executable does not reach the end with " + file.string() + ")";
     return false;
   }

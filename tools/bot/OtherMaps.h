@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bot/LevelBot.h"
 #include "tools/bot/LevelRun.h"
 
 namespace eng {
@@ -26,11 +27,11 @@ struct Move {
 const std::vector<Move>& OtherMapMoves();
 
 /// Plays the script stored as DIR/<name>.input, in process and (when `game` names the game's
-/// executable) through the game itself, drawn for `size` ("1280x720"); true when both reach the
-/// end. Sets line to the report.
+/// executable) through the game itself, in the limits' view and with their seed; true when both
+/// reach the end. Sets line to the report.
 bool ReplayStored(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
-                  const std::filesystem::path& dir, const std::string& game, const std::string& size,
-                  unsigned long long seed, std::string& line);
+                  const std::filesystem::path& dir, const std::string& game, const BotLimits& limits,
+                  std::string& line);
 
 /// What a unit of height above the start is worth to the search, in units of way towards the
 /// flag: the other maps climb walls on lifts, zigzags and springs that lead nowhere across.

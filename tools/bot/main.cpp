@@ -1,17 +1,17 @@
 // lumbro_bot: plays shipped levels to their end and writes the winning input of each as a script
 // for the game's --input.
 //
-//   lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] [--size WxH] LEVEL...
-// LEVEL is W-L for a classic level (1-1 .. 2-4), tN for troll level N or oN for other map N;
-// "all" names every classic level of worlds 1 and 2 and troll level 1, "others" every shipped
-// other map. Exit status 0 when every level completed,
-// 1 when one did not, 2 on a bad command line. --jobs plays that many levels at once; --game
+//   lumbro_bot [--out DIR] [--seed N] [--size WxH] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] LEVEL...
+// LEVEL is W-L for a classic level (1-1 .. 4-4), tN for troll level N or oN for other map N;
+// "all" names every shipped classic level (worlds 1 to 4) and troll level 1, "others" every
+// shipped other map. Exit status 0 when every level completed,
+// 1 when one did not, 2 on a bad command line. --size plays in a window of that size (default
+// 1280x720): the view's width decides when monsters and hazards wake. --jobs plays that many levels at once; --game
 // names the game's executable, which then replays every winning script too. A level not completed
 // leaves OUT/<level>.best.input, the furthest the search got; LUMBRO_BOT_DEBUG=1 in the
 // environment writes every step of the search on stderr. --replay DIR searches nothing: it plays
 // the scripts stored in DIR (DIR/<level>.input, as --out writes them) and fails where one no
-// longer reaches the end. --size WxH plays for that screen (default 1280x720): a wider one wakes
-// monsters sooner, so a script wins for the shape it was found at.
+// longer reaches the end (a script wins for the --size it was found at).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +31,9 @@ namespace {
 
 using lumbro::bot::LevelId;
 
-std::string g_size = "1280x720";  // the screen the plays are drawn for (--size)
+// The classic levels that "all" names: worlds 1 to kLastWorld, each up to its last shipped level.
+constexpr int kLastWorld = 4;
+constexpr int kLastLevel[kLastWorld] = {4, 4, 4, 3};
 
 bool ParseLevel(const std::string& text, LevelId& id) {
   int a = 0, b = 0;
@@ -65,17 +67,17 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
     line = buf;
     return false;
   }
-  const std::string place = id.other   ? "--mode other --level " + std::to_string(id.level)
-                            : id.troll ? "--mode troll --level " + std::to_string(id.level)
-                                       : "--world " + std::to_string(id.world) + " --level " + std::to_string(id.level);
-  const std::string how = (g_size == "1280x720" ? "" : "--size " + g_size + " ") + place;
+  const std::string how = id.other   ? "--mode other --level " + std::to_string(id.level)
+                          : id.troll ? "--mode troll --level " + std::to_string(id.level)
+                                     : "--world " + std::to_string(id.world) + " --level " + std::to_string(id.level);
   const std::string script =
       lumbro::bot::ToScript(r.input, name + ": lumbro --headless " + how + " --seed " + std::to_string(limits.seed) +
-                                         " --input " + name + ".input");
+                                         " --size " + std::to_string(limits.view.width) + "x" +
+                                         std::to_string(limits.view.height) + " --input " + name + ".input");
   const std::filesystem::path file = out / (name + ".input");
   std::ofstream(file) << script;
   const char* fault = nullptr;
-  if (!lumbro::bot::ReplayScript(assets, prefsDir, id, script, limits.seed, r.frames + 60, nullptr)) {
+  if (!lumbro::bot::ReplayScript(assets, prefsDir, id, script, limits.seed, limits.view, r.frames + 60, nullptr)) {
     fault = "its script does not replay to the end";
   } else if (!game.empty()) {
     std::error_code ec;
@@ -83,6 +85,7 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
     std::filesystem::remove_all(userDir, ec);
     std::filesystem::create_directories(userDir, ec);
     const std::string command = "'" + game + "' --headless " + how + " --seed " + std::to_string(limits.seed) +
+                                " --size " + std::to_string(limits.view.width) + "x" + std::to_string(limits.view.height) +
                                 " --userdir '" + userDir.string() + "' --frames " + std::to_string(r.frames + 60) +
                                 " --trace --input '" + std::filesystem::absolute(file).string() + "' 2>/dev/null";
     bool complete = false;
@@ -111,8 +114,8 @@ bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, 
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] [--size WxH] "
-               "LEVEL... (W-L, tN, oN, all or others)\n",
+               "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--size WxH] [--plays N] [--jobs N] [--game LUMBRO] "
+               "[--replay DIR] LEVEL... (W-L, tN, oN, all or others)\n",
                why);
   return 2;
 }
@@ -133,7 +136,12 @@ int main(int argc, char** argv) {
       out = argv[++i];
     else if (arg == "--seed" && hasValue)
       limits.seed = std::strtoull(argv[++i], nullptr, 10);
-    else if (arg == "--plays" && hasValue)
+    else if (arg == "--size" && hasValue) {
+      char x = 0, rest = 0;
+      if (std::sscanf(argv[++i], "%d%c%d%c", &limits.view.width, &x, &limits.view.height, &rest) != 3 || x != 'x' ||
+          limits.view.width <= 0 || limits.view.height <= 0)
+        return Usage("--size needs WIDTHxHEIGHT");
+    } else if (arg == "--plays" && hasValue)
       limits.maxPlays = std::atoi(argv[++i]);
     else if (arg == "--jobs" && hasValue)
       jobs = std::atoi(argv[++i]);
@@ -141,16 +149,9 @@ int main(int argc, char** argv) {
       game = argv[++i];
     else if (arg == "--replay" && hasValue)
       replay = argv[++i];
-    else if (arg == "--size" && hasValue) {
-      int w = 0, h = 0;
-      if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 320 || h < 240 || w > 8192 || h > 8192)
-        return Usage("--size needs WxH, as 1280x720");
-      lumbro::bot::LevelRun::SetScreen(w, h);
-      g_size = argv[i];
-    }
     else if (arg == "all") {
-      for (int w = 1; w <= 2; ++w)
-        for (int l = 1; l <= 4; ++l) levels.push_back({false, w, l});
+      for (int w = 1; w <= kLastWorld; ++w)
+        for (int l = 1; l <= kLastLevel[w - 1]; ++l) levels.push_back({false, w, l});
       levels.push_back({true, 1, 1});
     } else if (arg == "others") {
       const char* dir = std::getenv("LUMBRO_ASSETS");
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
         const bool ok = replay.empty()
                             ? SolveLevel(assets, prefsDir / levels[next].Name(), levels[next], limits, out, game, line)
                             : lumbro::bot::ReplayStored(assets, prefsDir / levels[next].Name(), levels[next], replay,
-                                                        game, g_size, limits.seed, line);
+                                                        game, limits, line);
         std::ofstream(reportOf(next)) << line << "\n";
         std::_Exit(ok ? 0 : 1);
       }

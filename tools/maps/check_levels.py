@@ -24,6 +24,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import buttons  # noqa: E402
 import pipes  # noqa: E402
 import reach  # noqa: E402
 import tiles  # noqa: E402
@@ -109,6 +110,7 @@ class MapCheck:
             return
         self.check_sheet()
         self.check_pipe_places()
+        self.check_clear_of_buttons()
         if not self.errors:
             self.check_reach()
 
@@ -398,6 +400,28 @@ class MapCheck:
                 if not any(p.target == self.name for p in there.entries()):
                     self.fail(f"{self.pipe_label(pipe)}: the room {name} has no pipe back to {self.name} "
                               f"(toi_{self.name})")
+
+    def check_clear_of_buttons(self):
+        """Where the hero appears (his start, the first exit pipe, where he comes back out of a
+        pipe) he stands clear of every on-screen button at every screen shape."""
+        hero = reach.Hero(reach.Grid(self.width, self.height, self.covered), reach.SMALL_HERO)
+        unit = tiles.TILE_SIZE / 100
+        places = []
+        if self.start is not None:
+            cell = reach.drop_to_ground(hero, *self.start)
+            if cell is not None:
+                places.append((f"the start {self.start}", cell[0] * unit, cell))
+        if self.exits():
+            pipe = self.exits()[0]
+            cell = arrival_cell(hero, pipe)
+            if cell is not None:
+                x = (pipe.x + pipe.width / 2) / 100 - unit / 2
+                places.append((f"coming out of {self.pipe_label(pipe)}", x, cell))
+        for what, x, (c, r) in places:
+            hits = buttons.covered(x, -(r + 0.5) * unit, unit, self.width, self.height)
+            if hits:
+                self.fail(f"{what}: {buttons.describe(hits)}; the hero lands on column {c}, row {r} "
+                          f"(put him at column 7 or further from the map's edges)")
 
     def variants(self):
         """The ways the check looks at a map: (what, grid, hero size, hero)."""

@@ -23,6 +23,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import buttons  # noqa: E402
 import otherjson  # noqa: E402
 import othersource  # noqa: E402
 import othertiles as ot  # noqa: E402
@@ -248,6 +249,7 @@ class OtherMapCheck:
                 self.fail(f"{label} at {tile_label(obj.x, obj.y)} has no ground below it: the hero would fall "
                           f"out of the map")
         self.check_pipes(objects["hidden_bonus_level"])
+        self.check_clear_of_buttons(objects)
         self.check_platforms(objects)
         spikes = {i for i, n in enumerate(self.ground) if n == ot.SPIKES}
         for i in sorted(spikes):
@@ -256,6 +258,24 @@ class OtherMapCheck:
                 self.fail(f"spikes at {tile_label(x, y)} with no box of the 'trap' layer over them: they would "
                           f"not hurt")
                 break
+
+    def check_clear_of_buttons(self, objects):
+        """Where the hero appears (his start, a pipe's fall or spawn spot) and drops to the
+        ground, he stands clear of every on-screen button at every screen shape."""
+        size = ot.TILE_SIZE / PIXELS_PER_UNIT
+        places = [("the start", obj) for _, obj in objects["player"]]
+        places += [(f"the {obj.props.get('1')!r} spot", obj) for _, obj in objects["hidden_bonus_level"]
+                   if obj.props.get("1") in ("fall", "spawn")]
+        for what, obj in places:
+            below = self.ground_below(obj.x, obj.y)
+            if below is None:
+                continue
+            x = obj.x / PIXELS_PER_UNIT - size / 2
+            feet = size / 2 - (obj.y + below) / PIXELS_PER_UNIT
+            hits = buttons.covered(x, feet, size, self.width, self.height, placed_on_hero=True)
+            if hits:
+                self.fail(f"{what} at {tile_label(obj.x, obj.y)}: {buttons.describe(hits)} where he lands "
+                          f"(move him further from the map's edges)")
 
     def inside_ground(self, x, y):
         return any(b.x < x < b.x + b.w and b.y < y < b.y + b.h for b in self.boxes)

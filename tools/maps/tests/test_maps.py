@@ -44,7 +44,7 @@ def level_rows(*overlay, width=40):
     for r in range(3, 12):
         rows[r][flag] = "|"
     rows[10][flag] = "F"
-    rows[12][3] = "S"
+    rows[12][7] = "S"    # clear of the touch buttons
     for c, r, text in overlay:
         for i, ch in enumerate(text):
             rows[r][c + i] = ch
@@ -262,6 +262,27 @@ class LevelCheck(unittest.TestCase):
                 else:
                     self.assertIn("cannot get from the start to the flag", "\n".join(errors))
 
+    def test_the_hero_appears_clear_of_the_touch_buttons(self):
+        # (label, the start's column, passes, the fault). The left, right and down buttons cover
+        # columns 0 to 6 of a view against the map's left edge.
+        cases = [
+            ("under the left and right buttons", 3, False,
+             "the start (3, 12): the left, right and down buttons cover the small and big hero at 4:3, 16:9 "
+             "and 21:9; the hero lands on column 3, row 12"),
+            ("under the right button at wide screens only", 5, False,
+             "the right and down buttons cover the small and big hero at 16:9 and 21:9"),
+            ("just clear", 7, True, None),
+        ]
+        for label, column, passes, fault in cases:
+            with self.subTest(label):
+                rows = [row.replace("S", ".") for row in level_rows()]
+                rows[12] = rows[12][:column] + "S" + rows[12][column + 1:]
+                errors = self.maps.check(document(rows))
+                if passes:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertIn(fault, "\n".join(errors))
+
     def test_boxes_and_spikes_in_the_way_count(self):
         wall = [(12, r, "x") for r in range(7, 13)]
         self.assertIn("with the Item boxes and spikes in place", self.faults(document(level_rows(*wall))))
@@ -284,19 +305,19 @@ class LevelCheck(unittest.TestCase):
 
 
 def room_rows(*overlay, width=40):
-    """A one-screen bonus room: ground, a start, the pipe the hero comes out of at columns 2-3
-    and the pipe back at columns 30-31, both two tiles tall."""
+    """A one-screen bonus room: ground, a start, the pipe the hero comes out of at columns 8-9
+    (clear of the touch buttons) and the pipe back at columns 30-31, both two tiles tall."""
     rows = [["."] * width for _ in range(ROWS)]
     for c in range(width):
         rows[13][c] = rows[14][c] = "#"
-    for c, r, text in ((2, 11, "[]"), (2, 12, "[]"), (30, 11, "[]"), (30, 12, "[]"), (6, 12, "S")) + overlay:
+    for c, r, text in ((8, 11, "[]"), (8, 12, "[]"), (30, 11, "[]"), (30, 12, "[]"), (12, 12, "S")) + overlay:
         for i, ch in enumerate(text):
             rows[r][c + i] = ch
     return ["".join(row) for row in rows]
 
 
 LEVEL_PIPES = ("pipe: toi_level91b at 10,10 size 2,1", "pipe: ra_level91b at 25,10 size 2,1")
-ROOM_PIPES = ("pipe: ra_level9_1 at 2,10 size 2,1", "pipe: toi_level9_1 at 30,10 size 2,1")
+ROOM_PIPES = ("pipe: ra_level9_1 at 8,10 size 2,1", "pipe: toi_level9_1 at 30,10 size 2,1")
 
 
 def pipe_level(*overlay):
@@ -413,6 +434,13 @@ class PipeChecks(unittest.TestCase):
         errors = self.check(document(pipe_level(), pipe_lines=LEVEL_PIPES), self.room(header="sheet: map2"))
         self.assertIn("the room level91b is drawn with this map's sheet map1.png in the game, but its tile set is "
                       "'map2.png'", "\n".join(errors))
+
+    def test_a_hero_coming_out_of_a_pipe_is_clear_of_the_touch_buttons(self):
+        room = self.room(room_rows((8, 11, ".."), (8, 12, ".."), (2, 11, "[]"), (2, 12, "[]")),
+                         ("pipe: ra_level9_1 at 2,10 size 2,1",) + ROOM_PIPES[1:])
+        errors = self.maps.check(room, name="level91b")
+        self.assertIn("coming out of pipe 'ra_level9_1' at column 2, row 10: the down button covers the small "
+                      "and big hero at 4:3, 16:9 and 21:9", "\n".join(errors))
 
     def test_the_way_through_a_room(self):
         wall = [(20, r, "X") for r in range(0, 13)]      # no way past it but down the pipe

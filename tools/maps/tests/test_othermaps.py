@@ -181,6 +181,21 @@ class Check(unittest.TestCase):
     def test_a_good_map_passes(self):
         self.assertEqual(self.folder.check(self.good), [])
 
+    def test_the_hero_lands_clear_of_the_touch_buttons(self):
+        # The small map widened to 60 columns, wider than a 4:3 or 16:9 view: its start near the
+        # left edge stands under the down button; twelve columns in, he is clear.
+        wide = [row + row[-1] * 30 for row in ROWS]
+        for column, fault in ((2, "the start at column 2, row 6: the left and down buttons cover the small and "
+                                   "big hero at 4:3 and 16:9"), (12, None)):
+            with self.subTest(column=column):
+                rows = [row.replace("S", ".") for row in wide]
+                rows = overlay((column, 6, "S"), rows=rows)
+                errors = self.folder.check(otherjson.build_document(parse(rows=rows)))
+                if fault:
+                    self.assertIn(fault, "\n".join(errors))
+                else:
+                    self.assertEqual(errors, [])
+
     def test_a_map_lower_than_the_view_is_refused(self):
         self.assertTrue(any("is 10 rows high; the view is 27 rows high" in e
                             for e in self.folder.check(self.good, check_othermaps.MIN_ROWS)))

@@ -1,4 +1,4 @@
-#include "game/prefabs/SpecialMonsterPrefabs.h"
+#include "game/prefabs/WildMonsterPrefabs.h"
 
 #include <string>
 
@@ -130,7 +130,7 @@ eng::GameObject& BuildSpawnFish(eng::Scene& scene) {
 
 }  // namespace
 
-void RegisterSpecialMonsterPrefabs(eng::TemplateRegistry& registry) {
+void RegisterWildMonsterPrefabs(eng::TemplateRegistry& registry) {
   const TemplateDef templates[] = {
       {"Monster4", BuildMonster4}, {"Monster5", BuildMonster5},   {"Monster6", BuildMonster6},
       {"Monster8", BuildMonster8}, {"SpawnFish", BuildSpawnFish},

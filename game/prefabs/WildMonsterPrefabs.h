@@ -10,7 +10,7 @@ class TemplateRegistry;
 
 namespace lumbro {
 /// Registers them in the folder "Prefabs"; names already taken are left alone.
-void RegisterSpecialMonsterPrefabs(eng::TemplateRegistry& registry);
+void RegisterWildMonsterPrefabs(eng::TemplateRegistry& registry);
 /// Builds the dropping flyer on its carrier (hidden until a map asks for it).
 void BuildMonster9Scene(eng::Scene& scene, eng::AssetStore* assets);
 }  // namespace lumbro

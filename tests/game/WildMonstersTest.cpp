@@ -38,7 +38,7 @@ const std::vector<std::string> kField = {
     "##############################",
 };
 
-class SpecialMonstersTest : public GameFixture {
+class WildMonstersTest : public GameFixture {
  protected:
   /// A copy of the template in cell (c, r) under the map root, as the builder places one.
   eng::GameObject& Place(const char* name, int c, int r) {
@@ -67,7 +67,7 @@ class SpecialMonstersTest : public GameFixture {
 
 // ---------------------------------------------------------------- the pipe plant
 
-class PlantTest : public SpecialMonstersTest {
+class PlantTest : public WildMonstersTest {
  protected:
   /// The plant in the cell above the ground at column 12 (its foot on the ground's top, so the
   /// ground hides it like a pipe would); returns once the activation zone has woken it.
@@ -209,7 +209,7 @@ TEST_F(PlantTest, TheHerosFireTakesItOutWithoutScore) {
 
 // ---------------------------------------------------------------- the bouncing walker
 
-TEST_F(SpecialMonstersTest, BouncerBouncesTurnsAtWallsAndIsThrownOffByAStomp) {
+TEST_F(WildMonstersTest, BouncerBouncesTurnsAtWallsAndIsThrownOffByAStomp) {
   PlayMap(AsciiMap({
       "..............",
       "....#.....#...",
@@ -250,7 +250,7 @@ TEST_F(SpecialMonstersTest, BouncerBouncesTurnsAtWallsAndIsThrownOffByAStomp) {
 
 // ---------------------------------------------------------------- the bobbing flyer
 
-TEST_F(SpecialMonstersTest, FlyerBobsOneUnitAboutItsPlace) {
+TEST_F(WildMonstersTest, FlyerBobsOneUnitAboutItsPlace) {
   const float speeds[] = {2.f, 4.f};
   for (float speed : speeds) {
     SCOPED_TRACE(speed);
@@ -281,7 +281,7 @@ TEST_F(SpecialMonstersTest, FlyerBobsOneUnitAboutItsPlace) {
   }
 }
 
-TEST_F(SpecialMonstersTest, StompedFlyerTurnsOverFallsForThirtyPointsAndLeavesTheLevel) {
+TEST_F(WildMonstersTest, StompedFlyerTurnsOverFallsForThirtyPointsAndLeavesTheLevel) {
   PlayMap(AsciiMap({
       "..............................",
       "..............................",
@@ -312,7 +312,7 @@ TEST_F(SpecialMonstersTest, StompedFlyerTurnsOverFallsForThirtyPointsAndLeavesTh
 
 // ---------------------------------------------------------------- fish
 
-class FishTest : public SpecialMonstersTest {
+class FishTest : public WildMonstersTest {
  protected:
   /// A long flat level with the spawner at column sc of its top row.
   SpawnFish& Spawner(int sc) {
@@ -424,7 +424,7 @@ TEST_F(FishTest, AFishLeavesThroughTheBottomAndTheFallOutZoneLeavesItAlone) {
 
 // ---------------------------------------------------------------- the dropping flyer
 
-class DropperTest : public SpecialMonstersTest {
+class DropperTest : public WildMonstersTest {
  protected:
   Monster9& Start() {
     PlayMap(AsciiMap({
@@ -565,7 +565,7 @@ TEST_F(DropperTest, HitItFallsStopsDroppingAndHides) {
 
 // ---------------------------------------------------------------- an hour of them
 
-TEST_F(SpecialMonstersTest, AnHourOfEveryKindKeepsTheObjectCountFlat) {
+TEST_F(WildMonstersTest, AnHourOfEveryKindKeepsTheObjectCountFlat) {
   // A walled room the hero never leaves: a pipe plant, a bobbing flyer, a fish spawner, the
   // dropping flyer over him. Nothing of theirs may pile up.
   PlayMap(AsciiMap({
@@ -619,7 +619,7 @@ std::string SpecialMap(std::vector<std::string> rows) {
   return AsciiMapWithLayers(std::move(rows), {}, {{'p', 21}, {'v', 55}, {'f', 63}, {'d', 14}, {'a', 19}});
 }
 
-TEST_F(SpecialMonstersTest, BuilderPlacesEveryKindByItsNumberWithoutWarnings) {
+TEST_F(WildMonstersTest, BuilderPlacesEveryKindByItsNumberWithoutWarnings) {
   eng::LogCapture log;
   PlayMap(SpecialMap({
       "...d....v.....f.....",
@@ -658,7 +658,7 @@ TEST_F(SpecialMonstersTest, BuilderPlacesEveryKindByItsNumberWithoutWarnings) {
   }
 }
 
-TEST_F(SpecialMonstersTest, ASpawnerOnTheMapsSideIsSkippedWithOneWarningAndTheRestIsBuilt) {
+TEST_F(WildMonstersTest, ASpawnerOnTheMapsSideIsSkippedWithOneWarningAndTheRestIsBuilt) {
   struct Case {
     int column;
     size_t index;
@@ -754,7 +754,7 @@ TEST_F(DesignerTemplates, AKindWithAMissingPartIsSkippedWithOneWarningNamingItsC
 
 // ---------------------------------------------------------------- the hero's stomp
 
-TEST_F(SpecialMonstersTest, AHeroStandingOnGroundStompsAFishAndNoOtherMonster) {
+TEST_F(WildMonstersTest, AHeroStandingOnGroundStompsAFishAndNoOtherMonster) {
   struct Case {
     const char* templateName;
     bool stomped;
