@@ -357,7 +357,7 @@ TEST_F(LevelLoad, ObjectCellsThatCannotBeBuiltAreSkippedWithAWarning) {
 TEST_F(LevelLoad, MissingMapLogsErrAndOffersTheWayHome) {
   eng::LogCapture log;
   world.map->Mode = kModeClassic;
-  world.classic->LoadMap1(7, 3);  // no such map is shipped
+  world.classic->LoadMap1(8, 5);  // a world has four levels: no such map is shipped
   EXPECT_TRUE(log.Contains("Err"));
   EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
   EXPECT_FALSE(Hero().gameObject().ActiveSelf()) << "no life is lost in an empty level";
