@@ -129,7 +129,8 @@ bool LevelLoader::ParseMap(const std::string& text, eng::tiled::Map& doc) {
 }
 
 bool LevelLoader::Refuse(const std::string& why) {
-  m_map.LastLoadError = "Err: " + why;
+  // The log marks the line as an error already; the panel needs no mark either.
+  m_map.LastLoadError = why;
   return false;
 }
 

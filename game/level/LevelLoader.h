@@ -72,7 +72,7 @@ class LevelLoader : public eng::Component {
   /// asset `assetName`. Sets m_currentFile; false (Refuse) when there is none.
   bool ReadMap(const std::string& assetName, std::string& text);
   bool ParseMap(const std::string& text, eng::tiled::Map& doc);
-  /// Keeps "Err: <why>" as the load's error; false.
+  /// Keeps why as the load's error (logged as an error line by the family's loader); false.
   bool Refuse(const std::string& why);
   /// The map's size in tiles, the camera bounds of that size and the fall-out zone under it.
   void SetBounds(const eng::tiled::Map& doc);

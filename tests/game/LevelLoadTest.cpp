@@ -238,7 +238,6 @@ TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
     PlayMap(c.json);
     EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0) << "the level stays empty";
     EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
-    EXPECT_NE(world.map->LastLoadError.find("Err"), std::string::npos);
     EXPECT_NE(world.map->LastLoadError.find("fixture.json"), std::string::npos) << world.map->LastLoadError;
     EXPECT_NE(world.map->LastLoadError.find(c.expect), std::string::npos) << world.map->LastLoadError;
     // The game goes on: the hero waits off stage, so no life is lost in an empty level, and the
@@ -354,11 +353,12 @@ TEST_F(LevelLoad, ObjectCellsThatCannotBeBuiltAreSkippedWithAWarning) {
   EXPECT_EQ(Children("TilePrefab").size(), 4u);
 }
 
-TEST_F(LevelLoad, MissingMapLogsErrAndOffersTheWayHome) {
+TEST_F(LevelLoad, MissingMapLogsAnErrorAndOffersTheWayHome) {
   eng::LogCapture log;
   world.map->Mode = kModeClassic;
   world.classic->LoadMap1(7, 3);  // no such map is shipped
-  EXPECT_TRUE(log.Contains("Err"));
+  ASSERT_EQ(log.Count(eng::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("map Maps/level7_3 does not exist"));
   EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
   EXPECT_FALSE(Hero().gameObject().ActiveSelf()) << "no life is lost in an empty level";
   EXPECT_TRUE(world.page->GameoverPopop->ActiveSelf()) << "the way home";
