@@ -182,9 +182,14 @@ void LevelLoader::ReserveMovingRoom() {
 }
 
 PlayerController* LevelLoader::TakeContinue() {
-  if (!ContinuePage::Watched) return nullptr;
-  ContinuePage::Watched = false;
   PlayerController* hero = PlayerController::Instance;
+  if (!ContinuePage::Watched) {
+    // A new level: until the first sample, a continue brings him back where he starts, never to
+    // a spot of the last level.
+    if (hero && ManagerController::Instance) ManagerController::Instance->CheckPoint = hero->PlayerTransform->Position();
+    return nullptr;
+  }
+  ContinuePage::Watched = false;
   if (!hero || !ManagerController::Instance) return nullptr;
   hero->PlayerTransform->SetPosition(ManagerController::Instance->CheckPoint);
   return hero;

@@ -82,7 +82,8 @@ class LevelLoader : public eng::Component {
   /// Room in the render index for what moves about the level (a margin for pickups leaving it).
   void ReserveMovingRoom();
   /// After a granted continue (ContinuePage::Watched, cleared here): the hero is put at the
-  /// checkpoint and returned, for the family's protection; else nullptr.
+  /// checkpoint and returned, for the family's protection; else the checkpoint becomes where he
+  /// starts this level, and nullptr.
   PlayerController* TakeContinue();
   /// The boxes the hero bumps are a tile wide in each family: their collider takes this
   /// family's tile side (a pooled copy keeps what the last map gave it).
