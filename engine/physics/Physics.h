@@ -94,6 +94,9 @@ class Rigidbody2D final : public Component {
   /// Contact friction of the body's colliders is theirs; linear drag is the body's.
   void SetLinearDamping(float damping);
   b2Body* Body() const { return m_body; }
+  /// Resting out of the physics step, far from the play (see PhysicsWorld::SetActiveSpan).
+  /// Any change made to the body through this component brings it back first.
+  bool Parked() const { return m_parked; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -113,6 +116,10 @@ class Rigidbody2D final : public Component {
   bool m_writingBack = false;          // set while the step writes the pose back, so it does not echo
   bool m_dirty = false;                // transform changed in code since the body was last placed
   int m_movingIndex = -1;              // in the world's list of bodies to write back (dynamic and kinematic)
+  /// Brings a parked body back into the step before it is changed.
+  void Unpark();
+  bool m_parked = false;
+  int m_parkSlot = -1;  // in the world's list of parked bodies
   PhysicsWorld* m_world = nullptr;
   Vec2 m_syncedPosition;                 // pose the body and the transform last agreed on
   float m_syncedAngle = 0;               // radians
