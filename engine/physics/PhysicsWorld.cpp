@@ -142,7 +142,7 @@ void PhysicsWorld::Flush() {
   for (size_t i = 0; i < m_dirtyBodies.size(); ++i) {
     Rigidbody2D& rb = *m_dirtyBodies[i];
     rb.m_dirty = false;
-    if (rb.m_body) PlaceBody(rb);
+    if (rb.m_body || rb.m_parked) PlaceBody(rb);
   }
   m_dirtyBodies.clear();
   for (size_t i = 0; i < m_dirtyColliders.size(); ++i) {
@@ -228,10 +228,24 @@ void PhysicsWorld::ParkResting() {
     m_wakeScratch.clear();
     for (b2ContactEdge* e = body.GetContactList(); e; e = e->next)
       if (e->other->GetType() != b2_staticBody && !e->other->IsAwake()) m_wakeScratch.push_back(e->other);
+    // Box2D makes a body's fixtures newest first; they are made again oldest first.
+    rb.m_parkOrder.clear();
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+      Collider2D* c = ColliderOf(*f);
+      if (std::find(rb.m_parkOrder.begin(), rb.m_parkOrder.end(), c) == rb.m_parkOrder.end())
+        rb.m_parkOrder.push_back(c);
+    }
+    std::reverse(rb.m_parkOrder.begin(), rb.m_parkOrder.end());
+    rb.m_parkedAt = ToVec(body.GetPosition());
+    rb.m_parkedAngle = body.GetAngle();
+    rb.m_parkedMass = body.GetMass();
+    rb.m_pendingVelocity = ToVec(body.GetLinearVelocity());  // at rest: none
+    rb.m_pendingAngularVelocity = body.GetAngularVelocity() / kDegToRad;
     m_contacts.SetParking(&rb);  // Box2D ends its touching contacts here
-    body.SetEnabled(false);
+    m_world.DestroyBody(&body);
     m_contacts.SetParking(nullptr);
-    body.SetAwake(false);  // as it was: no velocity, no force, no time towards sleep
+    rb.m_body = nullptr;
+    for (Collider2D* c : rb.m_colliders) c->m_fixtures.clear();
     for (b2Body* other : m_wakeScratch) other->SetAwake(false);
     rb.m_parked = true;
     TrackMoving(rb);
@@ -307,9 +321,21 @@ void PhysicsWorld::ForgetParked(Rigidbody2D& rb) {
 void PhysicsWorld::Unpark(Rigidbody2D& rb) {
   if (!rb.m_parked || m_world.IsLocked()) return;
   ForgetParked(rb);
-  // Still asleep: its contacts are made at the next step and wait, like a sleeping body's, for it to wake.
-  rb.m_body->SetEnabled(true);
-  CountMovedProxies(*rb.m_body);
+  // Made again asleep, where it rested: its contacts are made before the next step and wait,
+  // like a sleeping body's, for it to wake.
+  b2BodyDef def;
+  def.type = ToB2(rb.m_type);
+  def.position = ToB2(rb.m_parkedAt);
+  def.angle = rb.m_parkedAngle;
+  def.linearVelocity = ToB2(rb.m_pendingVelocity);
+  def.angularVelocity = rb.m_pendingAngularVelocity * kDegToRad;
+  def.gravityScale = rb.m_gravityScale;
+  def.fixedRotation = rb.m_fixedRotation;
+  def.linearDamping = rb.m_linearDamping;
+  def.awake = false;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  rb.m_body = m_world.CreateBody(&def);
+  for (Collider2D* c : rb.m_parkOrder) BuildShape(*c, *rb.m_body);
   m_unparkedSinceStep = true;
   TrackMoving(rb);
 }
@@ -437,8 +463,8 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
+  Unpark(rb);  // it leaves the world from where it rests; its held pairs end with its colliders
   if (!rb.m_body) return;
-  ForgetParked(rb);  // it leaves the world from where it rests; its held pairs end with its colliders
   b2Body* body = rb.m_body;
   rb.m_pendingVelocity = ToVec(body->GetLinearVelocity());
   rb.m_pendingAngularVelocity = body->GetAngularVelocity() / kDegToRad;
@@ -531,6 +557,7 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
 
 void PhysicsWorld::DetachCollider(Collider2D& c, bool rebuilding) {
   if (!c.m_attached) return;
+  if (c.m_rigidbody) Unpark(*c.m_rigidbody);
   b2Body& body = BodyOf(c);
   WakeAround(c);
   ShortenMoveBuffer();
@@ -539,7 +566,6 @@ void PhysicsWorld::DetachCollider(Collider2D& c, bool rebuilding) {
   m_contacts.SetRebuilding(rebuilding);
   DestroyShape(c, body);  // Box2D ends the touching contacts here
   m_contacts.SetRebuilding(false);
-  if (c.m_rigidbody && c.m_rigidbody->m_parked) m_contacts.ParkedChanged();  // its held pairs end
   // A dynamic body whose last collider went away keeps its mass, so it goes on falling and
   // spinning (Box2D would leave it massless, and a massless body ignores gravity).
   if (body.GetType() == b2_dynamicBody && body.GetMass() == 0.f && mass.mass > 0.f) body.SetMassData(&mass);

@@ -20,15 +20,14 @@
 // Parking: Box2D walks every body and contact several times a step, asleep or not, so on a long
 // level the monsters resting far ahead cost most of the step. Once the game names the span of x
 // where play happens (SetActiveSpan), a dynamic body that Box2D has put to sleep outside it is
-// taken out of the step (disabled: no proxies, no contacts, no write-back), its touching pairs
-// held without an end. It comes back, still asleep and unchanged, when the span reaches it,
-// when something awake outside the span comes near it, or when code changes it; its contacts
-// are found again at the next step and, as for any sleeping body, updated once it wakes, which
-// is when the held pairs touch again (untold) or end. Its contacts are made
-// just before the next step (they would have been there all along), but without the impulses a
-// sleeping contact keeps, so the first step after it wakes may differ from a never-parked one
-// in the last bits. Nothing a sleeping body would have done
-// is lost: it does not move, and whatever could wake it is near enough to bring it back first.
+// taken out of Box2D (its pose, mass and the order of its shapes kept), its touching pairs held
+// without an end. It is made again, asleep and where it rested, when the span reaches it, when
+// something awake outside the span comes near it, or when code changes it or its colliders.
+// Its contacts are made before the next step and, as for any sleeping body, updated once it
+// wakes, which is when the held pairs touch again (untold) or end. Nothing a sleeping body
+// would have done is lost: it does not move, and whatever could wake it is near enough to bring
+// it back first. Those contacts start without the impulses a sleeping contact keeps, so the
+// first step after it wakes may differ from a never-parked one in the last bits.
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>

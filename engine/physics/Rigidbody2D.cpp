@@ -29,7 +29,7 @@ void Rigidbody2D::OnDestroy() {
 }
 
 void Rigidbody2D::OnTransformChanged() {
-  if (!m_body || m_writingBack) return;
+  if ((!m_body && !m_parked) || m_writingBack) return;
   m_world->MarkDirty(*this);
 }
 
@@ -50,8 +50,8 @@ void Rigidbody2D::SetGravityScale(float scale) {
     return;
   }
   m_gravityScale = scale;
-  if (!m_body) return;
   Unpark();
+  if (!m_body) return;
   m_body->SetGravityScale(scale);
   m_body->SetAwake(true);  // a sleeping body would not notice
 }
@@ -106,7 +106,7 @@ void Rigidbody2D::AddForce(Vec2 force) {
   if (m_body && Finite(force)) m_body->ApplyForceToCenter({force.x, force.y}, true);
 }
 
-float Rigidbody2D::Mass() const { return m_body ? m_body->GetMass() : 0.f; }
+float Rigidbody2D::Mass() const { return m_body ? m_body->GetMass() : m_parked ? m_parkedMass : 0.f; }
 
 void Rigidbody2D::SetLinearDamping(float damping) {
   if (!std::isfinite(damping) || damping < 0) {

@@ -591,7 +591,9 @@ TEST_F(PhysicsTest, BodiesRestingOutsideTheActiveSpanLeaveTheStepAndComeBackAsTh
   Steps(60);  // they land, and Box2D puts them to sleep
   auto* const lift = lifted.GetComponent<Rigidbody2D>();
   EXPECT_FALSE(near.GetComponent<Rigidbody2D>()->Parked());
-  EXPECT_FALSE(lift->Body()->IsAwake());
+  EXPECT_EQ(lift->Body(), nullptr);  // out of Box2D altogether
+  const float mass = lift->Mass();
+  EXPECT_GT(mass, 0.f);
   EXPECT_TRUE(lift->Parked());
   EXPECT_EQ(world.ParkedCount(), 3u);
   EXPECT_EQ(world.Contacts().HeldCount(), 3u);
@@ -613,8 +615,11 @@ TEST_F(PhysicsTest, BodiesRestingOutsideTheActiveSpanLeaveTheStepAndComeBackAsTh
   world.SetActiveSpan(75, 85);
   Steps(1);
   EXPECT_FALSE(lift->Parked());
+  ASSERT_NE(lift->Body(), nullptr);
   EXPECT_FALSE(lift->Body()->IsAwake());
   EXPECT_EQ(Pos(lifted), at);
+  EXPECT_EQ(lift->Body()->GetPosition().x, at.x);
+  EXPECT_EQ(lift->Mass(), mass);
   lift->SetVelocity({0, 6});
   Steps(5);
   EXPECT_EQ(Take(), (Lines{"ground: collision exit lifted", "lifted: collision exit ground"}));
