@@ -11,6 +11,9 @@
 #include <string_view>
 
 #include "app/StateDump.h"
+#ifdef __EMSCRIPTEN__
+#include "app/Browser.h"
+#endif
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -136,6 +139,11 @@ int RunGame(const Options& o) {
   if (headless) {
     platform.graphics = eng::Graphics::Offscreen(width, height);
   } else {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas fills the browser's window.
+    width = EM_ASM_INT(return window.innerWidth;);
+    height = EM_ASM_INT(return window.innerHeight;);
+#endif
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (o.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     platform.window = SDL_CreateWindow("Lumbro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -173,7 +181,8 @@ int RunGame(const Options& o) {
   long frame = 0;
   FrameResult result;  // of the last frame run
   const long frameLimit = o.frames >= 0 ? o.frames : (o.dumpLevel ? 0 : -1);  // -1: until closed
-  for (; running && (frameLimit < 0 || frame < frameLimit); ++frame) {
+  // One frame: events, the frame step, drawing. False once the game is done.
+  auto runFrame = [&]() -> bool {
     input.BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -217,6 +226,16 @@ int RunGame(const Options& o) {
       AppendStateLine(line, w, frame, result);
       std::fwrite(line.data(), 1, line.size(), stdout);
     }
+    ++frame;
+    return running && (frameLimit < 0 || frame < frameLimit);
+  };
+#ifdef __EMSCRIPTEN__
+  if (!headless) {
+    WatchFromPage(w, frame, result);
+    RunInBrowser(runFrame);  // does not return: the browser calls the frame from now on
+  }
+#endif
+  while ((frameLimit < 0 || frame < frameLimit) && runFrame()) {
   }
   if (o.dumpState) {
     line.clear();

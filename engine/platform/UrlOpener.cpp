@@ -4,6 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -66,6 +69,12 @@ bool HasDesktopSession() {
 }
 
 bool SpawnDesktopOpener(std::string_view url) {
+#ifdef __EMSCRIPTEN__
+  // In a web page the address opens in a new tab (or not, if the browser blocks pop-ups).
+  const std::string address(url);
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+  return true;
+#else
   if (!HasDesktopSession()) {
     Log::Warning("no desktop session to open " + std::string(url));
     return false;
@@ -89,6 +98,7 @@ bool SpawnDesktopOpener(std::string_view url) {
   }
   Children().push_back(pid);
   return true;
+#endif
 }
 
 }  // namespace

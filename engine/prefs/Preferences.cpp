@@ -17,6 +17,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/StoredFiles.h"
 
 namespace eng {
 
@@ -52,6 +53,9 @@ Preferences::~Preferences() {
 }
 
 std::string Preferences::DefaultFolder() {
+#ifdef __EMSCRIPTEN__
+  return "/prefs";  // the page mounts the browser's persistent storage there
+#endif
   // A relative XDG path is invalid by the XDG rules and is ignored like an unset one.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return (std::filesystem::path(xdg) / "lumbro").string();
@@ -214,6 +218,7 @@ void Preferences::Save() {
   const bool ok = WriteAtomically({buffer.GetString(), buffer.GetSize()}, why);
   if (!ok && !m_writeFailed) Log::Warning("cannot save preferences to '" + m_file.Path() + "': " + why);
   m_writeFailed = !ok;
+  if (ok) FlushStoredFiles();
 }
 
 bool Preferences::WriteAtomically(std::string_view text, std::string& why) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/platform/StoredFiles.h"
 #include "engine/prefs/Preferences.h"
 
 namespace lumbro {
@@ -102,7 +103,10 @@ void ReadWriteFile::SaveText(const std::string& type, const std::string& text, s
   file += "sha256 " + checksum + "\n\n";
   file += text;
   std::string why;
-  if (!WriteAtomically(Folder(), PathOf(fileName), file, why)) SaveFailed(why);
+  if (!WriteAtomically(Folder(), PathOf(fileName), file, why))
+    SaveFailed(why);
+  else
+    eng::FlushStoredFiles();
 }
 
 std::optional<std::string> ReadWriteFile::ReadText(const std::string& type, std::string_view fileName) {
