@@ -58,7 +58,8 @@ function(lumbro_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   # Relinked (and the data packed again) when an asset changes.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/link-flags.rsp" ${assets})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/link-flags.rsp"
+    "${CMAKE_SOURCE_DIR}/web/index.html" ${assets})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html")
 endfunction()

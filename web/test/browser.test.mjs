@@ -1,0 +1,191 @@
+// The browser build in headless Chromium, driven over its debugging protocol: the title draws,
+// touch reaches the pages and moves the hero, saved files outlive a reload, the console stays
+// clean. Run by scripts/test-web (LUMBRO_WEB_DIR names the build, LUMBRO_SHOTS where the
+// screenshots go, CHROMIUM the browser).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../serve.mjs';
+
+const WEB_DIR = process.env.LUMBRO_WEB_DIR;
+const SHOTS = process.env.LUMBRO_SHOTS || path.join(WEB_DIR, 'screenshots');
+const W = 960, H = 540;
+// Where the buttons stand at 960x540 (the title's PLAY, the mode page's CLASSIC, the right arrow).
+const PLAY = { x: 480, y: 313 };
+const CLASSIC = { x: 210, y: 225 };
+const RIGHT = { x: 172, y: 478 };
+
+let server, browser, base, profile;
+const problems = [];  // console errors and uncaught exceptions, from every page
+
+function watch(page) {
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+}
+
+async function open(query = '') {
+  const page = await browser.newPage();
+  await page.setViewport({ width: W, height: H, hasTouch: true });
+  watch(page);
+  await page.goto(base + query);
+  await running(page);
+  return page;
+}
+
+async function running(page) {
+  await page.waitForFunction('window.lumbroRunning === true', { timeout: 60000 });
+  await page.waitForFunction(() => Module.ccall('lumbro_state', 'string').length > 0, { timeout: 10000 });
+}
+
+async function state(page) {
+  return JSON.parse(await page.evaluate(() => Module.ccall('lumbro_state', 'string')));
+}
+
+async function waitFor(page, what, predicate, ms = 10000) {
+  const end = Date.now() + ms;
+  let s;
+  while (Date.now() < end) {
+    s = await state(page);
+    if (predicate(s)) return s;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`${what}: not within ${ms} ms; last state ${JSON.stringify(s)}`);
+}
+
+async function shot(page, name) {
+  fs.mkdirSync(SHOTS, { recursive: true });
+  const file = path.join(SHOTS, name);
+  await page.screenshot({ path: file });
+  return file;
+}
+
+// Share of the pixels in a part of a screenshot that each colour test accepts, the PNG decoded by
+// the page itself.
+async function colourShares(page, file, box, tests) {
+  const data = fs.readFileSync(file).toString('base64');
+  return page.evaluate(async (png, b, t) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(b.x, b.y, b.w, b.h).data;
+    const fns = Object.fromEntries(Object.entries(t).map(([k, src]) => [k, new Function('r', 'g', 'b', 'return ' + src)]));
+    const counts = Object.fromEntries(Object.keys(t).map((k) => [k, 0]));
+    for (let i = 0; i < px.length; i += 4)
+      for (const k in fns) if (fns[k](px[i], px[i + 1], px[i + 2])) counts[k]++;
+    const n = px.length / 4;
+    return Object.fromEntries(Object.entries(counts).map(([k, v]) => [k, v / n]));
+  }, data, box, tests);
+}
+
+async function prefsText(page) {
+  return page.evaluate(() => {
+    try {
+      return FS.readFile('/prefs/prefs.json', { encoding: 'utf8' });
+    } catch (e) {
+      return '';
+    }
+  });
+}
+
+before(async () => {
+  assert.ok(WEB_DIR && fs.existsSync(path.join(WEB_DIR, 'lumbro.wasm')), 'LUMBRO_WEB_DIR holds no built page');
+  server = await serve(WEB_DIR, 0);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumbro-chromium-'));
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+           '--autoplay-policy=no-user-gesture-required', '--no-first-run', `--window-size=${W},${H}`],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+describe('title and pages by touch', () => {
+  test('the title page draws the logo, and a tap on PLAY opens the mode page', async () => {
+    const page = await open();
+    await waitFor(page, 'the title page', (s) => s.page === 'HomePage' && s.frame > 30);
+    const file = await shot(page, 'title.png');
+    // The logo's letters: orange bodies with yellow tops, over the light blue sky.
+    const shares = await colourShares(page, file, { x: 200, y: 90, w: 560, h: 160 }, {
+      orange: 'r > 200 && g > 90 && g < 170 && b < 80',
+      yellow: 'r > 220 && g >= 170 && b < 110',
+      sky: 'b > 200 && r < 160',
+    });
+    assert.ok(shares.orange > 0.08 && shares.yellow > 0.03 && shares.sky > 0.2, `logo colours: ${JSON.stringify(shares)}`);
+
+    await page.touchscreen.tap(PLAY.x, PLAY.y);
+    await waitFor(page, 'the mode page after a tap on PLAY', (s) => s.page === 'ModePage');
+    await shot(page, 'mode.png');
+    await page.close();
+  });
+});
+
+describe('playing by touch', () => {
+  test('holding the right arrow runs the hero right on 1-1; frame times', async () => {
+    const page = await open('?args=--world+1+--level+1');
+    const start = await waitFor(page, 'the hero standing in 1-1',
+                                (s) => s.page === 'GamePage' && s.hero && s.hero.active && s.hero.grounded && s.frame > 30);
+    await page.evaluate(() => Module.ccall('lumbro_frame_times', 'string', ['number'], [1]));
+    await page.touchscreen.touchStart(RIGHT.x, RIGHT.y);
+    await new Promise((r) => setTimeout(r, 500));  // short of the first walker
+    const moving = await state(page);
+    await page.touchscreen.touchEnd();
+    await shot(page, 'level-1-1.png');
+    assert.ok(moving.hero.x > start.hero.x + 0.8, `hero from x ${start.hero.x} to ${moving.hero.x}`);
+    const stopped = await waitFor(page, 'the hero stopping after the touch ends', (s) => Math.abs(s.hero.vx) < 0.01);
+    const later = await state(page);
+    assert.ok(Math.abs(later.hero.x - stopped.hero.x) < 0.3, 'the hero keeps running after the finger left');
+
+    // Three more seconds of the level, for the frame time figure.
+    await new Promise((r) => setTimeout(r, 3000));
+    const [count, mean, max] = (await page.evaluate(() => Module.ccall('lumbro_frame_times', 'string', ['number'], [0])))
+      .split(' ').map(Number);
+    console.log(`# frame time on 1-1 in headless Chromium: ${mean.toFixed(2)} ms mean, ${max.toFixed(2)} ms at most, ${count} frames`);
+    assert.ok(count > 60, `only ${count} frames ran`);
+    await page.close();
+  });
+});
+
+describe('saved files', () => {
+  test('what a page load saved is there after a reload', async () => {
+    const page = await open();
+    await waitFor(page, 'the title page', (s) => s.page === 'HomePage');
+    await page.touchscreen.tap(PLAY.x, PLAY.y);
+    await waitFor(page, 'the mode page', (s) => s.page === 'ModePage');
+    await page.touchscreen.tap(CLASSIC.x, CLASSIC.y);
+    await waitFor(page, 'the page after CLASSIC', (s) => s.page !== 'ModePage');
+    const saved = await prefsText(page);
+    assert.match(saved, /"mode": 1/, 'choosing CLASSIC saved no mode');
+    // The game's own copy to the browser's storage runs in the background: a moment for it.
+    await new Promise((r) => setTimeout(r, 1000));
+
+    await page.reload();
+    await running(page);
+    assert.equal(await prefsText(page), saved);
+    await page.close();
+  });
+});
+
+describe('the console', () => {
+  test('no page showed an error', () => {
+    assert.deepEqual(problems, []);
+  });
+});
