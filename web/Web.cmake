@@ -48,6 +48,11 @@ set(LUMBRO_WEB_LINK_OPTIONS
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
   -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  # The sources the maps, sounds and pictures are made from stay out of the download.
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/art"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/Maps/src"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/OtherMaps/src"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/Sounds/src"
   # The text is drawn with the desktop's DejaVu Sans Bold, looked for where Debian puts it.
   "SHELL:--preload-file ${LUMBRO_WEB_FONT}@${LUMBRO_WEB_FONT}"
   "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp")

@@ -164,6 +164,20 @@ describe('playing by touch', () => {
   });
 });
 
+describe('levels of each series load in the page', () => {
+  // The maps' numbers go through the page's own number reading: a level that loads wrong shows
+  // here as a hero who never lands, or no monsters.
+  for (const args of ['--mode+troll+--level+1', '--mode+other+--level+1', '--world+4+--level+4']) {
+    test(args.replaceAll('+', ' '), async () => {
+      const page = await open('?args=' + args);
+      const s = await waitFor(page, 'the hero standing in the level',
+                              (t) => t.page === 'GamePage' && t.hero && t.hero.active && t.hero.grounded && t.frame > 30);
+      assert.ok(s.monsters > 0 && s.time > 0, JSON.stringify(s));
+      await page.close();
+    });
+  }
+});
+
 describe('saved files', () => {
   test('what a page load saved is there after a reload', async () => {
     const page = await open();
@@ -181,6 +195,24 @@ describe('saved files', () => {
     await running(page);
     assert.equal(await prefsText(page), saved);
     await page.close();
+  });
+});
+
+describe('a browser without what the game needs', () => {
+  test('a page without WebGL says so in words', async () => {
+    const bare = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+      headless: true,
+      args: ['--no-sandbox', '--disable-webgl', '--disable-3d-apis', '--no-first-run'],
+    });
+    try {
+      const page = await bare.newPage();
+      await page.goto(base);
+      const text = await page.$eval('#problem', (e) => (getComputedStyle(e).display === 'none' ? '' : e.textContent));
+      assert.match(text, /cannot start: this browser has no WebGL/);
+    } finally {
+      await bare.close();
+    }
   });
 });
 
