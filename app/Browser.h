@@ -26,7 +26,10 @@ template <class Frame>
         const double start = emscripten_get_now();
         const bool goOn = (*static_cast<Frame*>(arg))();
         NoteFrameTime(emscripten_get_now() - start);
-        if (!goOn) emscripten_cancel_main_loop();
+        if (!goOn) {
+          emscripten_cancel_main_loop();
+          EM_ASM(if (Module.onGameEnded) Module.onGameEnded(););
+        }
       },
       &frame, 0, 1);
   __builtin_unreachable();

@@ -15,6 +15,7 @@ const SHOTS = process.env.LUMBRO_SHOTS || path.join(WEB_DIR, 'screenshots');
 const W = 960, H = 540;
 // Where the buttons stand at 960x540 (the title's PLAY, the mode page's CLASSIC, the right arrow).
 const PLAY = { x: 480, y: 313 };
+const QUIT = { x: 480, y: 404 };
 const CLASSIC = { x: 210, y: 225 };
 const RIGHT = { x: 172, y: 478 };
 
@@ -134,6 +135,16 @@ describe('title and pages by touch', () => {
     await page.touchscreen.tap(PLAY.x, PLAY.y);
     await waitFor(page, 'the mode page after a tap on PLAY', (s) => s.page === 'ModePage');
     await shot(page, 'mode.png');
+    await page.close();
+  });
+
+  test('QUIT ends the game and the page says how to play again', async () => {
+    const page = await open();
+    await waitFor(page, 'the title page', (s) => s.page === 'HomePage');
+    await page.touchscreen.tap(QUIT.x, QUIT.y);
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('problem')).display !== 'none',
+                               { timeout: 10000 });
+    assert.match(await page.$eval('#problem', (e) => e.textContent), /Reload the page to play again/);
     await page.close();
   });
 });
