@@ -155,6 +155,7 @@ describe('playing by touch', () => {
     const start = await waitFor(page, 'the hero standing in 1-1',
                                 (s) => s.page === 'GamePage' && s.hero && s.hero.active && s.hero.grounded && s.frame > 30);
     await page.evaluate(() => Module.ccall('lumbro_frame_times', 'string', ['number'], [1]));
+    const since = Date.now();
     await page.touchscreen.touchStart(RIGHT.x, RIGHT.y);
     await new Promise((r) => setTimeout(r, 500));  // short of the first walker
     const moving = await state(page);
@@ -169,7 +170,9 @@ describe('playing by touch', () => {
     await new Promise((r) => setTimeout(r, 3000));
     const [count, mean, max] = (await page.evaluate(() => Module.ccall('lumbro_frame_times', 'string', ['number'], [0])))
       .split(' ').map(Number);
-    console.log(`# frame time on 1-1 in headless Chromium: ${mean.toFixed(2)} ms mean, ${max.toFixed(2)} ms at most, ${count} frames`);
+    const rate = count / ((Date.now() - since) / 1000);
+    console.log(`# frame time on 1-1 in headless Chromium: ${mean.toFixed(2)} ms mean, ${max.toFixed(2)} ms at most, ` +
+                `${count} frames at ${rate.toFixed(1)} a second`);
     assert.ok(count > 60, `only ${count} frames ran`);
     await page.close();
   });
