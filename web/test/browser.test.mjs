@@ -178,6 +178,33 @@ describe('playing by touch', () => {
   });
 });
 
+describe('the page\'s shape', () => {
+  test('a window turned 4:3 shows less of the level, as a desktop window would', async () => {
+    const page = await open('?args=--world+1+--level+1');
+    const wide = await waitFor(page, '1-1 at 16:9', (s) => s.page === 'GamePage' && s.frame > 10);
+    await page.setViewport({ width: 720, height: 540, hasTouch: true });
+    const narrow = await waitFor(page, 'the view narrowing at 4:3', (s) => s.camera.halfWidth < wide.camera.halfWidth - 1);
+    assert.ok(Math.abs(narrow.camera.halfWidth / wide.camera.halfWidth - 0.75) < 0.02,
+              `half widths ${wide.camera.halfWidth} then ${narrow.camera.halfWidth}`);
+    await shot(page, 'level-1-1-4x3.png');
+    await page.close();
+  });
+
+  test('held upright, the page asks to turn the device, and a tap plays on upright', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 405, height: 720, hasTouch: true, isMobile: true });
+    watch(page);
+    await page.goto(base);
+    await running(page);
+    const shown = () => page.$eval('#turn', (e) => getComputedStyle(e).display !== 'none');
+    assert.equal(await shown(), true);
+    await shot(page, 'portrait.png');
+    await page.touchscreen.tap(200, 360);
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+    await page.close();
+  });
+});
+
 describe('levels of each series load in the page', () => {
   // The maps' numbers go through the page's own number reading: a level that loads wrong shows
   // here as a hero who never lands, or no monsters.
