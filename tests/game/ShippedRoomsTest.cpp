@@ -58,6 +58,8 @@ TEST_F(ShippedRooms, EveryRoomIsReachedAndLeftByItsPipes) {
       {2, 1, "level21b"}, {2, 2, "level22b"}, {2, 3, "level23b"},
       {3, 1, "level31b"}, {3, 2, "level32b"}, {3, 3, "level33b"},
       {4, 1, "level41b"}, {4, 2, "level42b"}, {4, 3, "level43b"},
+      {5, 1, "level51b"}, {5, 2, "level52b"}, {5, 3, "level53b"},
+      {6, 1, "level61b"}, {6, 2, "level62b"}, {6, 3, "level63b"},
   };
   for (const auto& c : cases) {
     const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);
