@@ -60,6 +60,8 @@ TEST_F(ShippedRooms, EveryRoomIsReachedAndLeftByItsPipes) {
       {4, 1, "level41b"}, {4, 2, "level42b"}, {4, 3, "level43b"},
       {5, 1, "level51b"}, {5, 2, "level52b"}, {5, 3, "level53b"},
       {6, 1, "level61b"}, {6, 2, "level62b"}, {6, 3, "level63b"},
+      {7, 1, "level71b"}, {7, 2, "level72b"}, {7, 3, "level73b"},
+      {8, 1, "level81b"}, {8, 2, "level82b"}, {8, 3, "level83b"},
   };
   for (const auto& c : cases) {
     const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);
