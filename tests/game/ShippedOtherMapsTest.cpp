@@ -54,8 +54,9 @@ class ShippedOtherMaps : public GameFixture {
 
 TEST_F(ShippedOtherMaps, EveryHiddenAreaIsReachedAndLeftByItsPipes) {
   // The maps with a hidden bonus area; every other map has no pipe that leads anywhere.
-  const std::vector<int> withArea = {2, 5, 8, 10, 11, 12, 14, 16, 17, 19, 20};
-  for (int level = 1; level <= 20; ++level) {
+  const std::vector<int> withArea = {2,  5,  8,  10, 11, 12, 14, 16, 17, 19, 20, 21,
+                                     24, 25, 27, 30, 32, 35, 37, 40, 42, 45, 48, 49};
+  for (int level = 1; level <= 50; ++level) {
     SCOPED_TRACE("other map " + std::to_string(level));
     ASSERT_EQ(StartLevel(world, {kModeOther, 0, level, {}}), "");
     Settle();
