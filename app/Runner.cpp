@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Overview.h"
 #include "app/StateDump.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
@@ -71,7 +72,7 @@ int RunGame(const Options& o) {
       return 2;
     }
   }
-  const bool headless = o.headless || o.dumpLevel;
+  const bool headless = o.headless || o.dumpLevel || !o.overview.empty();
   // A window brings in the desktop's libraries, whose lifetime allocations are not our leaks.
   std::optional<eng::IgnoreSystemLeaks> systemLibraries;
   if (!headless) systemLibraries.emplace();
@@ -129,6 +130,12 @@ int RunGame(const Options& o) {
   if (direct) StartLevel(w, ChoiceOf(o));
   const bool loadFailed = !w.map->LastLoadError.empty();
   if (loadFailed && headless) return 3;
+  if (!o.overview.empty()) {
+    std::string error;
+    if (SaveOverview(scene, w, o.overview, o.overviewHeight > 0 ? o.overviewHeight : height, error)) return 0;
+    eng::Log::WriteStderr("lumbro: " + error);
+    return 1;
+  }
 
   FrameStep step(scene, w, input, width, height);
   std::string line;
