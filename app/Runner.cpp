@@ -11,6 +11,7 @@
 
 #include "app/Overview.h"
 #include "app/StateDump.h"
+#include "app/Watch.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -138,6 +139,8 @@ int RunGame(const Options& o) {
   }
 
   FrameStep step(scene, w, input, width, height);
+  std::optional<MapWatch> watch;
+  if (o.watch) watch.emplace(ChoiceOf(o));
   std::string line;
   auto last = std::chrono::steady_clock::now();
   bool running = true, focused = true, fullscreen = o.fullscreen;
@@ -172,6 +175,7 @@ int RunGame(const Options& o) {
       in.dt = focused ? std::chrono::duration<float>(now - last).count() : 0;
       last = now;
     }
+    if (watch) watch->Poll(w, frame);
     const FrameResult result = step.Run(in);
     for (const ClickFailure& failure : result.clickFailures)
       eng::Log::WriteStderr("lumbro: frame " + std::to_string(frame) + ": cannot click " + failure.name + ": " +
