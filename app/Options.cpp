@@ -18,7 +18,7 @@ const char* UsageText() {
   return "usage: lumbro [--windowed|--fullscreen] [--userdir DIR] [--mode classic|troll|other] [--world W] [--level "
          "L]\n"
          "              [--map PATH] [--size WxH] [--headless] [--frames N] [--input FILE] [--seed N] [--trace]\n"
-         "              [--dump-state] [--dump-level] [--screenshot FILE.png] [--help] [--version]\n"
+         "              [--dump-state] [--dump-level] [--list-ui] [--screenshot FILE.png] [--help] [--version]\n"
          "              [--map PATH --watch] [--overview FILE.png [--overview-height N]]\n";
 }
 
@@ -66,7 +66,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.overview = v;
     } else if (arg == "--overview-height") {
       if (!number(o.overviewHeight, 16, 4320)) return std::nullopt;
-    } else if (arg == "--help" || arg == "-h")
+    } else if (arg == "--list-ui")
+      o.listUi = true;
+    else if (arg == "--help" || arg == "-h")
       o.help = true;
     else if (arg == "--version")
       o.version = true;

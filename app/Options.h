@@ -17,6 +17,7 @@ struct Options {
   std::string inputFile;
   unsigned long long seed = 1;
   bool trace = false, dumpState = false, dumpLevel = false;
+  bool listUi = false;  ///< at the end, name what a script can click on the screen shown
   std::string screenshot;
   std::string overview;    ///< draw the whole level into this PNG and stop
   int overviewHeight = 0;  ///< the overview's height in pixels; 0: the --size height
