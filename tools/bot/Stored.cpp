@@ -267,7 +267,8 @@ bool ProveLevel(const ProofJob& job, const LevelId& id, std::string& line) {
   // the map changed since its input was stored (or there is none yet): only a search can say
   const std::string why = s.found ? "its maps changed since the input was stored" : "it has no stored input";
   if (!SearchLevel(job, id, job.out, line)) {
-    line += " (" + why + ")";
+    line += " (" + why + "; lumbro_bot --size " + ShapeName(job.limits.view) + " --plays 30000 --refresh " +
+            job.stored.string() + " " + BotArg(id) + " searches longer and stores what it finds)";
     return false;
   }
   line += " (" + why + "; store it with lumbro_bot --size " + ShapeName(job.limits.view) + " --refresh " +
