@@ -27,6 +27,7 @@ UrlOpenerFn& CustomOpener() {
   return opener;
 }
 
+#ifndef __EMSCRIPTEN__
 // Openers we started and have not reaped yet. xdg-open hands the page to the browser and exits
 // at once, so collecting the finished ones at the next call keeps at most a handful of zombies
 // without a thread blocking in waitpid.
@@ -43,6 +44,7 @@ void ReapFinished() {
     return r == pid || (r < 0 && errno == ECHILD);
   });
 }
+#endif
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -62,6 +64,14 @@ std::string Printable(std::string_view url) {
   return out;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a web page the address opens in a new tab (or not, if the browser blocks pop-ups).
+bool SpawnDesktopOpener(std::string_view url) {
+  const std::string address(url);
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+  return true;
+}
+#else
 bool HasDesktopSession() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -69,12 +79,6 @@ bool HasDesktopSession() {
 }
 
 bool SpawnDesktopOpener(std::string_view url) {
-#ifdef __EMSCRIPTEN__
-  // In a web page the address opens in a new tab (or not, if the browser blocks pop-ups).
-  const std::string address(url);
-  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
-  return true;
-#else
   if (!HasDesktopSession()) {
     Log::Warning("no desktop session to open " + std::string(url));
     return false;
@@ -98,8 +102,8 @@ bool SpawnDesktopOpener(std::string_view url) {
   }
   Children().push_back(pid);
   return true;
-#endif
 }
+#endif
 
 }  // namespace
 

@@ -16,6 +16,7 @@ const W = 960, H = 540;
 // Where the buttons stand at 960x540 (the title's PLAY, the mode page's CLASSIC, the right arrow).
 const PLAY = { x: 480, y: 313 };
 const QUIT = { x: 480, y: 404 };
+const MORE_GAMES = { x: 138, y: 490 };
 const CLASSIC = { x: 210, y: 225 };
 const RIGHT = { x: 172, y: 478 };
 
@@ -145,6 +146,31 @@ describe('title and pages by touch', () => {
     await page.waitForFunction(() => getComputedStyle(document.getElementById('problem')).display !== 'none',
                                { timeout: 10000 });
     assert.match(await page.$eval('#problem', (e) => e.textContent), /Reload the page to play again/);
+    await page.close();
+  });
+});
+
+describe('links', () => {
+  test('MORE GAMES opens its web address in a new tab', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: W, height: H, hasTouch: true });
+    watch(page);
+    // The tab is only recorded: the test opens nothing outside this machine.
+    await page.evaluateOnNewDocument(() => {
+      window.openedTabs = [];
+      window.open = (url, target) => {
+        window.openedTabs.push({ url, target });
+        return null;
+      };
+    });
+    await page.goto(base);
+    await running(page);
+    await waitFor(page, 'the title page', (s) => s.page === 'HomePage');
+    await page.touchscreen.tap(MORE_GAMES.x, MORE_GAMES.y);
+    await page.waitForFunction(() => window.openedTabs.length > 0, { timeout: 5000 });
+    const [tab] = await page.evaluate(() => window.openedTabs);
+    assert.match(tab.url, /^https?:\/\/[^/]/);
+    assert.equal(tab.target, '_blank');
     await page.close();
   });
 });
