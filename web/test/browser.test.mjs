@@ -175,7 +175,7 @@ describe('links', () => {
   });
 });
 
-describe('playing by touch', () => {
+describe('playing 1-1', () => {
   test('holding the right arrow runs the hero right on 1-1; frame times', async () => {
     const page = await open('?args=--world+1+--level+1');
     const start = await waitFor(page, 'the hero standing in 1-1',
@@ -200,6 +200,18 @@ describe('playing by touch', () => {
     console.log(`# frame time on 1-1 in headless Chromium: ${mean.toFixed(2)} ms mean, ${max.toFixed(2)} ms at most, ` +
                 `${count} frames at ${rate.toFixed(1)} a second`);
     assert.ok(count > 60, `only ${count} frames ran`);
+    await page.close();
+  });
+
+  test('the keyboard runs him too, as on the desktop', async () => {
+    const page = await open('?args=--world+1+--level+1');
+    const start = await waitFor(page, 'the hero standing in 1-1',
+                                (s) => s.page === 'GamePage' && s.hero && s.hero.active && s.hero.grounded && s.frame > 30);
+    await page.keyboard.down('ArrowRight');
+    await new Promise((r) => setTimeout(r, 500));
+    const moving = await state(page);
+    await page.keyboard.up('ArrowRight');
+    assert.ok(moving.hero.x > start.hero.x + 0.8, `hero from x ${start.hero.x} to ${moving.hero.x}`);
     await page.close();
   });
 });
