@@ -277,6 +277,27 @@ describe('saved files', () => {
   });
 });
 
+describe('a damaged store', () => {
+  test('gives the defaults with one warning naming the file, and the game starts', async () => {
+    const page = await open();
+    // Damage the stored preferences the way a half-written file would look.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      FS.writeFile('/prefs/prefs.json', '{"mode": 1, "CCoin');
+      FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    }));
+    const warnings = [];
+    page.on('console', (m) => {
+      if (m.type() === 'warn' && /preferences/.test(m.text())) warnings.push(m.text());
+    });
+    await page.reload();
+    await running(page);
+    await waitFor(page, 'the title page', (s) => s.page === 'HomePage');
+    assert.equal(warnings.length, 1, warnings.join('\n'));
+    assert.match(warnings[0], /'\/prefs\/prefs\.json' is damaged: .*using defaults/);
+    await page.close();
+  });
+});
+
 describe('a browser without what the game needs', () => {
   test('a page without WebGL says so in words', async () => {
     const bare = await puppeteer.launch({
