@@ -18,7 +18,7 @@ const char* UsageText() {
   return "usage: lumbro [--windowed|--fullscreen] [--userdir DIR] [--mode classic|troll|other] [--world W] [--level "
          "L]\n"
          "              [--map PATH] [--size WxH] [--headless] [--frames N] [--input FILE] [--seed N] [--trace]\n"
-         "              [--dump-state] [--dump-level] [--screenshot FILE.png] [--help] [--version]\n";
+         "              [--dump-state] [--dump-level] [--list-ui] [--screenshot FILE.png] [--help] [--version]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -58,6 +58,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.dumpState = true;
     else if (arg == "--dump-level")
       o.dumpLevel = true;
+    else if (arg == "--list-ui")
+      o.listUi = true;
     else if (arg == "--help" || arg == "-h")
       o.help = true;
     else if (arg == "--version")

@@ -17,6 +17,7 @@ struct Options {
   std::string inputFile;
   unsigned long long seed = 1;
   bool trace = false, dumpState = false, dumpLevel = false;
+  bool listUi = false;  ///< at the end, name what a script can click on the screen shown
   std::string screenshot;
   bool help = false, version = false;
   /// True when the command line asks for a level to start straight away.

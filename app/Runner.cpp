@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/StateDump.h"
 #include "engine/assets/AssetStore.h"
@@ -54,6 +55,30 @@ void Draw(eng::Graphics& g, eng::Scene& scene, GameWorld& w) {
   if (w.pages) w.pages->Draw(g);
 }
 
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+/// Whether a window could be shown: a desktop session (X11 or Wayland) or a video driver the
+/// user chose (SDL_VIDEODRIVER, the tests' dummy and offscreen drivers too).
+bool HasDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER");
+#else
+  return true;  // the other platforms always have their screen
+#endif
+}
+
+/// When the desktop named cannot be reached, SDL falls back on a driver that shows nothing, and
+/// the game would run where nobody sees it; unless that driver is the one the user asked for.
+bool ShowsNothing() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || IsSet("SDL_VIDEODRIVER")) return false;
+  const std::string_view name = driver;
+  return name == "offscreen" || name == "dummy";
+}
+
 }  // namespace
 
 std::string AssetRoot() {
@@ -72,12 +97,23 @@ int RunGame(const Options& o) {
     }
   }
   const bool headless = o.headless || o.dumpLevel;
+  if (!headless && !HasDisplay()) {
+    eng::Log::WriteStderr("lumbro: no display: set DISPLAY or run with --headless");
+    return 1;
+  }
   // A window brings in the desktop's libraries, whose lifetime allocations are not our leaks.
   std::optional<eng::IgnoreSystemLeaks> systemLibraries;
   if (!headless) systemLibraries.emplace();
   Platform platform;
   if (SDL_Init(SDL_INIT_EVENTS | (headless ? 0u : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER)) != 0) {
     eng::Log::WriteStderr(std::string("lumbro: cannot start SDL: ") + SDL_GetError());
+    return 1;
+  }
+  if (!headless && ShowsNothing()) {
+    const char* display = std::getenv("DISPLAY");
+    eng::Log::WriteStderr(std::string("lumbro: no display: cannot reach the desktop") +
+                          (display && *display ? std::string(" at DISPLAY ") + display : std::string()) +
+                          "; set DISPLAY or run with --headless");
     return 1;
   }
   std::optional<eng::AudioDevice> audio;  // silent when there is no sound device
@@ -135,6 +171,7 @@ int RunGame(const Options& o) {
   auto last = std::chrono::steady_clock::now();
   bool running = true, focused = true, fullscreen = o.fullscreen;
   long frame = 0;
+  FrameResult result;  // of the last frame run
   const long frameLimit = o.frames >= 0 ? o.frames : (o.dumpLevel ? 0 : -1);  // -1: until closed
   for (; running && (frameLimit < 0 || frame < frameLimit); ++frame) {
     input.BeginFrame();
@@ -165,7 +202,7 @@ int RunGame(const Options& o) {
       in.dt = focused ? std::chrono::duration<float>(now - last).count() : 0;
       last = now;
     }
-    const FrameResult result = step.Run(in);
+    result = step.Run(in);
     for (const ClickFailure& failure : result.clickFailures)
       eng::Log::WriteStderr("lumbro: frame " + std::to_string(frame) + ": cannot click " + failure.name + ": " +
                             failure.why);
@@ -177,13 +214,18 @@ int RunGame(const Options& o) {
     }
     if (o.trace) {
       line.clear();
-      AppendStateLine(line, w, frame, result.events);
+      AppendStateLine(line, w, frame, result);
       std::fwrite(line.data(), 1, line.size(), stdout);
     }
   }
   if (o.dumpState) {
     line.clear();
-    AppendStateLine(line, w, frame > 0 ? frame - 1 : 0);
+    AppendStateLine(line, w, frame > 0 ? frame - 1 : 0, result);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  if (o.listUi) {
+    line.clear();
+    AppendUiLine(line, w);
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   if (o.dumpLevel) {

@@ -10,6 +10,7 @@
 #include "engine/platform/AudioSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "game/core/FrameStep.h"
 #include "game/core/GameScene.h"
 #include "game/core/GameTypes.h"
 #include "game/enemies/Gun.h"
@@ -48,6 +49,21 @@ void AppendNumber(std::string& out, float v) {
 }
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
+/// The length of the valid UTF-8 sequence at s[i] (2 to 4), or 0 if there is none.
+size_t Utf8Length(std::string_view s, size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || i + length > s.size()) return 0;
+  for (size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0u) != 0x80u) return 0;
+  const auto second = static_cast<unsigned char>(s[i + 1]);
+  // Overlong forms, surrogates and code points past U+10FFFF.
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second > 0x8F))
+    return 0;
+  return length;
+}
+
 /// Live monsters under the map root.
 int CountMonsters(const GameWorld& w) {
   if (!w.map || !w.map->GameMapTransform) return 0;
@@ -64,24 +80,55 @@ int CountMonsters(const GameWorld& w) {
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      // Valid UTF-8 is kept, but for the C1 controls; a stray byte is written as the code point
+      // of its value, so a name from a file never reaches the terminal raw.
+      const size_t length = Utf8Length(text, i);
+      const unsigned code = length == 2 ? ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) : 0;
+      if (length == 0 || (length == 2 && code <= 0x9F)) {
+        Appendf(out, "\\u%04x", length == 0 ? c : code);
+      } else {
+        out.append(text.substr(i, length));
+      }
+      if (length > 1) i += length - 1;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20)
+        if (c < 0x20 || c == 0x7f)
           Appendf(out, "\\u%04x", c);
         else
-          out.push_back(ch);
+          out.push_back(static_cast<char>(c));
     }
   }
   out.push_back('"');
 }
 
-void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span<const std::string> events) {
+void AppendUiLine(std::string& out, const GameWorld& w) {
+  out += "{\"page\":";
+  std::vector<std::string_view> names;
+  if (w.pages) {
+    AppendJsonString(out, w.pages->CurrentName());
+    w.pages->ClickableNames(names);
+  } else {
+    out += "\"\"";
+  }
+  out += ",\"ui\":[";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += ",";
+    AppendJsonString(out, names[i]);
+  }
+  out += "]}\n";
+}
+
+void AppendStateLine(std::string& out, const GameWorld& w, long frame, const FrameResult& frameResult) {
+  const std::vector<std::string>& events = frameResult.events;
   const GameMap* map = w.map;
   const ManagerController* mc = w.manager;
   Appendf(out,
@@ -90,13 +137,15 @@ void AppendStateLine(std::string& out, const GameWorld& w, long frame, std::span
           mc ? mc->Coin : 0, mc ? mc->Score : 0, mc ? mc->Live : 0);
   if (const PlayerController* hero = w.hero) {
     const eng::Vec3 p = hero->PlayerTransform->Position();
+    // He runs by moving his root, so his body's velocity says nothing of that: the frame step
+    // measures how far he went instead.
     const eng::Vec2 v = hero->PlayerRigid->Velocity();
     out += ",\"hero\":{\"x\":";
     AppendNumber(out, p.x);
     out += ",\"y\":";
     AppendNumber(out, p.y);
     out += ",\"vx\":";
-    AppendNumber(out, v.x);
+    AppendNumber(out, frameResult.heroVx);
     out += ",\"vy\":";
     AppendNumber(out, v.y);
     out += ",\"speed\":";

@@ -39,6 +39,7 @@ bool KeyForKeycode(SDL_Keycode code, Key& key) {
       return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: key = Key::Enter; return true;
+    case SDLK_TAB: key = Key::Tab; return true;
     case SDLK_F11: key = Key::F11; return true;
     default: return false;
   }

@@ -21,7 +21,7 @@ struct _SDL_GameController;
 
 namespace eng {
 
-enum class Key { Left, Right, Up, Down, Space, LCtrl, RCtrl, P, Escape, Enter, F11, Count };
+enum class Key { Left, Right, Up, Down, Space, LCtrl, RCtrl, P, Escape, Enter, Tab, F11, Count };
 
 /// One pointer change, in window pixels (origin top-left, y down).
 struct PointerEvent {

@@ -11,7 +11,7 @@
 namespace eng {
 namespace {
 
-constexpr std::string_view kKeyList = "left right down space lctrl rctrl p escape";
+constexpr std::string_view kKeyList = "left right up down space lctrl rctrl p escape enter tab";
 constexpr size_t kMaxScriptBytes = 64u << 20;
 
 struct KeyName {
@@ -19,8 +19,9 @@ struct KeyName {
   Key key;
 };
 constexpr KeyName kKeyNames[] = {
-    {"left", Key::Left},   {"right", Key::Right}, {"down", Key::Down}, {"space", Key::Space},
-    {"lctrl", Key::LCtrl}, {"rctrl", Key::RCtrl}, {"p", Key::P},       {"escape", Key::Escape},
+    {"left", Key::Left},   {"right", Key::Right},   {"up", Key::Up},       {"down", Key::Down},
+    {"space", Key::Space}, {"lctrl", Key::LCtrl},   {"rctrl", Key::RCtrl}, {"p", Key::P},
+    {"escape", Key::Escape}, {"enter", Key::Enter}, {"tab", Key::Tab},
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }

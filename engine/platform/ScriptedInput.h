@@ -6,8 +6,8 @@
 //   FRAME up KEY        release it
 //   FRAME press KEY     hold it for exactly that frame (released at the next frame)
 //   FRAME click NAME    tap the UI button whose object is named NAME (the rest of the line)
-// FRAME is a whole number counted from 0; KEY is one of left right down space lctrl rctrl p
-// escape. '#' starts a comment (so it cannot appear in a NAME); blank lines are ignored.
+// FRAME is a whole number counted from 0; KEY is one of left right up down space lctrl rctrl p
+// escape enter tab. '#' starts a comment (so it cannot appear in a NAME); blank lines are ignored.
 // Events of one frame apply in file order; lines need not be sorted by frame.
 #include <optional>
 #include <string>

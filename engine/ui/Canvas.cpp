@@ -328,7 +328,10 @@ UIButton* Canvas::FirstFocus(const std::vector<UIButton*>& candidates) const {
   std::vector<UIButton*> pool;
   for (UIButton* b : candidates)
     if (b->preferredFocus) pool.push_back(b);
-  if (pool.empty()) pool = candidates;
+  return TopLeft(pool.empty() ? candidates : pool);
+}
+
+UIButton* Canvas::TopLeft(const std::vector<UIButton*>& pool) const {
   if (pool.empty()) return nullptr;
   // Reading order: the top row is every button level with the highest one, then its left-most.
   UIButton* top = pool.front();
@@ -351,6 +354,38 @@ UIButton* Canvas::FirstFocus(const std::vector<UIButton*>& candidates) const {
     }
   }
   return first ? first : top;
+}
+
+bool Canvas::FocusNext() {
+  const std::vector<UIButton*>& candidates = FocusCandidates();
+  UIButton* from = Focused();
+  if (!from) {
+    SetFocus(FirstFocus(candidates));
+    return m_focus != nullptr;
+  }
+  // In reading order: the next button to the right in the focus's row, else the first of the
+  // rows below it, else round to the top-left.
+  const RectF fromRect = ScreenRectOf(from->gameObject());
+  const Vec2 origin = fromRect.Center();
+  UIButton* inRow = nullptr;
+  float inRowX = 0;
+  std::vector<UIButton*> below;
+  for (UIButton* b : candidates) {
+    if (b == from) continue;
+    const Vec2 c = ScreenRectOf(b->gameObject()).Center();
+    if (c.y >= fromRect.y && c.y < fromRect.y + fromRect.h) {
+      if (c.x > origin.x && (!inRow || c.x < inRowX)) {
+        inRow = b;
+        inRowX = c.x;
+      }
+    } else if (c.y > origin.y) {
+      below.push_back(b);
+    }
+  }
+  UIButton* to = inRow ? inRow : !below.empty() ? TopLeft(below) : TopLeft(candidates);
+  if (!to || to == from) return false;
+  SetFocus(to);
+  return true;
 }
 
 UIButton* Canvas::Focused() const {
@@ -440,6 +475,7 @@ void Canvas::HandleKeys(const Input& input) {
   };
   for (const auto& arrow : arrows)
     if (input.GetKeyDown(arrow.key)) Navigate(arrow.direction);
+  if (input.GetKeyDown(Key::Tab)) FocusNext();
   if (input.GetKeyDown(Key::Enter) || input.GetKeyDown(Key::Space)) Submit();
 }
 

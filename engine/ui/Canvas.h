@@ -14,7 +14,7 @@
 //
 // Keyboards and pads drive the same buttons through a focus: the arrows move it between the
 // buttons a tap could reach right now (interactable, navigable, and not covered at their centre),
-// Enter or the pad's A presses the focused one as a tap would, and a gold outline shows where it
+// Tab steps through them in reading order, Enter or the pad's A presses the focused one as a tap would, and a gold outline shows where it
 // is. The focus never outlives its button: one that is destroyed, hidden, locked or covered drops
 // it the next time it is looked at. Touching the screen drops it too, so a tap player never sees it.
 #include <memory>
@@ -87,10 +87,13 @@ class Canvas final : public Component {
   /// Moves the focus towards a direction in canvas terms (y up: {0, 1} is up). With no focus,
   /// shows it on the preferred button, else the top-left one. False when nothing changed.
   bool Navigate(Vec2 direction);
+  /// Moves the focus to the next button in reading order (Tab), round to the first after the
+  /// last; with no focus, shows it as Navigate does. False when nothing changed.
+  bool FocusNext();
   /// Presses, releases and clicks the focused button, as Tap does. With no focus, shows it
   /// instead and returns false: a first Enter must not fire a button the player has not seen.
   bool Submit();
-  /// Arrows navigate, Enter and Space submit, on the frame they go down.
+  /// Arrows navigate, Tab steps to the next button, Enter and Space submit, on the frame they go down.
   void HandleKeys(const Input& input);
   /// Buttons the focus may land on, in drawing order. The list is reused by the next call.
   const std::vector<UIButton*>& FocusCandidates() const;
@@ -116,6 +119,7 @@ class Canvas final : public Component {
   void Click(UIButton& button);
   bool CanFocus(const UIButton& button) const;
   UIButton* FirstFocus(const std::vector<UIButton*>& candidates) const;
+  UIButton* TopLeft(const std::vector<UIButton*>& pool) const;
   void DrawFocus(std::vector<UIDrawItem>& out) const;
 
   std::vector<Capture> m_captures;

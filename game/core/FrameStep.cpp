@@ -1,10 +1,13 @@
 #include "game/core/FrameStep.h"
 
+#include <cmath>
+
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameEvents.h"
+#include "game/hero/PlayerController.h"
 #include "game/play/ManagerController.h"
 #include "game/ui/PageManager.h"
 
@@ -18,10 +21,22 @@ FrameResult FrameStep::Run(const FrameInput& in) {
   Resize(in.width, in.height);
   if (in.script) in.script->Apply(in.frame, m_input);
   HandleUi(in, out);
+  const std::optional<float> before = HeroX();
   m_scene.Tick(in.dt);
   out.quit = GameEvents::QuitRequested();
   out.events = GameEvents::Take();
+  if (const std::optional<float> after = HeroX(); before && after && in.dt > 0) {
+    const float dx = *after - *before;
+    // No run, push or ride covers a unit in one frame: a longer step is a move to a new place.
+    if (std::fabs(dx) < kPlacedStep) out.heroVx = dx / in.dt;
+  }
   return out;
+}
+
+std::optional<float> FrameStep::HeroX() const {
+  const PlayerController* hero = m_world.hero;
+  if (!hero || !hero->PlayerTransform || !hero->gameObject().ActiveInHierarchy()) return std::nullopt;
+  return hero->PlayerTransform->Position().x;
 }
 
 void FrameStep::Resize(int width, int height) {

@@ -8,8 +8,9 @@
 //   2. the script's keys and clicks of this frame;
 //   3. the UI: the clicks by name, then the pointers and (unless told not to) the keys;
 //   4. the scene's tick: scripts, physics, contacts, camera;
-//   5. the events raised so far and the quit request, out.
+//   5. the events raised so far, the quit request and how fast the hero went, out.
 // So a tap lands before the tick of its frame, and what a frame raised comes out of that frame.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct FrameResult {
   std::vector<std::string> events;          ///< "complete", "death", "pipe": raised since the last frame, oldest first
   bool quit = false;                        ///< the player asked to leave the game
   std::vector<ClickFailure> clickFailures;  ///< in the script's order
+  /// The hero's horizontal velocity over the frame (units a second): how far he really went,
+  /// running, pushed, carried or sliding. 0 when he was not shown, no time passed, or he was put
+  /// somewhere else (a pipe, a continue).
+  float heroVx = 0;
 };
 
 class FrameStep final {
@@ -58,6 +63,9 @@ class FrameStep final {
  private:
   void Resize(int width, int height);
   void HandleUi(const FrameInput& in, FrameResult& out);
+  /// The hero's x while he is shown.
+  std::optional<float> HeroX() const;
+  static constexpr float kPlacedStep = 1.f;
 
   eng::Scene& m_scene;
   GameWorld m_world;

@@ -79,6 +79,25 @@ BackgroundController& BuildBackground(eng::Scene& scene, eng::Camera& cam, eng::
     group.SetActive(g == 0);
     bg.Groups.push_back(&group);
   }
+  // In front of every group's layers, shown in the castles only.
+  eng::GameObject& keep = scene.CreateObject("Keep", &root.transform());
+  keep.transform().SetLocalPosition({0, 0, -3});
+  auto& wall = keep.AddComponent<eng::ScrollingQuad>();
+  wall.sortingLayer = SortingLayers::Background;
+  wall.sortingOrder = 3;
+  wall.size = {kBackgroundWidth, 2 * kCameraHalfHeight};
+  auto& slide = keep.AddComponent<KeepBackdrop>();
+  slide.Render = &wall;
+  if (assets) {
+    auto texture = assets->LoadTexture("Backgrounds/keep");
+    wall.texture = texture.get();
+    if (texture && texture->Height() > 0) {
+      slide.TextureWidth = wall.size.y * static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
+      wall.textureScale = {wall.size.x / slide.TextureWidth, 1};
+    }
+  }
+  keep.SetActive(false);
+  bg.Keep = &keep;
   return bg;
 }
 

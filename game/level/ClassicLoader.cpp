@@ -29,6 +29,7 @@ ClassicLoader* ClassicLoader::Instance = nullptr;
 namespace {
 constexpr int kClassicSeconds = 300;
 constexpr int kTrollSeconds = 500;
+constexpr int kCastleLevel = 4;  // the last level of each world: its castle
 /// A tile sheet's sprites that serve the boxes: brick or inactive box, used box, question box.
 constexpr size_t kSheetBrick = 4, kSheetUsedBox = 5, kSheetQuestionBox = 6;
 constexpr int kSheetMinSprites = 7;
@@ -67,7 +68,10 @@ void ClassicLoader::LoadMap1(int map, int level) {
     mc->UpdateTopBar();
   }
   LoadBackground();
-  if (BackgroundController::Instance) BackgroundController::Instance->UpdateBackground(m_map.BackgroundNumber());
+  if (BackgroundController* bg = BackgroundController::Instance) {
+    bg->UpdateBackground(m_map.BackgroundNumber());
+    bg->ShowKeep(level == kCastleLevel);
+  }
   SelectSheet(m_map.TiledMapNumber());
   char path[48];
   std::snprintf(path, sizeof path, "Maps/level%d_%d", map, level);
@@ -101,7 +105,10 @@ void ClassicLoader::LoadTrollMap() {
   }
   m_map.SetLevelLook(sheet, background);
   SelectSheet(sheet);
-  if (BackgroundController::Instance) BackgroundController::Instance->UpdateBackground(background);
+  if (BackgroundController* bg = BackgroundController::Instance) {
+    bg->UpdateBackground(background);
+    bg->ShowKeep(false);
+  }
   if (PlayerController* hero = PlayerController::Instance) hero->ReadyForLoad(false);
   Load("Maps/level100_" + std::to_string(level));
   ResumeAfterContinue();

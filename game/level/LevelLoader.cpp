@@ -129,7 +129,8 @@ bool LevelLoader::ParseMap(const std::string& text, eng::tiled::Map& doc) {
 }
 
 bool LevelLoader::Refuse(const std::string& why) {
-  m_map.LastLoadError = "Err: " + why;
+  // The log marks the line as an error already; the panel needs no mark either.
+  m_map.LastLoadError = why;
   return false;
 }
 
@@ -181,9 +182,14 @@ void LevelLoader::ReserveMovingRoom() {
 }
 
 PlayerController* LevelLoader::TakeContinue() {
-  if (!ContinuePage::Watched) return nullptr;
-  ContinuePage::Watched = false;
   PlayerController* hero = PlayerController::Instance;
+  if (!ContinuePage::Watched) {
+    // A new level: until the first sample, a continue brings him back where he starts, never to
+    // a spot of the last level.
+    if (hero && ManagerController::Instance) ManagerController::Instance->CheckPoint = hero->PlayerTransform->Position();
+    return nullptr;
+  }
+  ContinuePage::Watched = false;
   if (!hero || !ManagerController::Instance) return nullptr;
   hero->PlayerTransform->SetPosition(ManagerController::Instance->CheckPoint);
   return hero;

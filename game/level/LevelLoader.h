@@ -72,7 +72,7 @@ class LevelLoader : public eng::Component {
   /// asset `assetName`. Sets m_currentFile; false (Refuse) when there is none.
   bool ReadMap(const std::string& assetName, std::string& text);
   bool ParseMap(const std::string& text, eng::tiled::Map& doc);
-  /// Keeps "Err: <why>" as the load's error; false.
+  /// Keeps why as the load's error (logged as an error line by the family's loader); false.
   bool Refuse(const std::string& why);
   /// The map's size in tiles, the camera bounds of that size and the fall-out zone under it.
   void SetBounds(const eng::tiled::Map& doc);
@@ -82,7 +82,8 @@ class LevelLoader : public eng::Component {
   /// Room in the render index for what moves about the level (a margin for pickups leaving it).
   void ReserveMovingRoom();
   /// After a granted continue (ContinuePage::Watched, cleared here): the hero is put at the
-  /// checkpoint and returned, for the family's protection; else nullptr.
+  /// checkpoint and returned, for the family's protection; else the checkpoint becomes where he
+  /// starts this level, and nullptr.
   PlayerController* TakeContinue();
   /// The boxes the hero bumps are a tile wide in each family: their collider takes this
   /// family's tile side (a pooled copy keeps what the last map gave it).

@@ -111,7 +111,10 @@ void OtherMapsLoader::LoadOtherMap(int level) {
   m_map._size = TileSize();
   const int background = BackgroundOfLevel(level, m_map.BackgroundNumber());
   m_map.SetLevelLook(m_map.TiledMapNumber(), background);
-  if (BackgroundController::Instance) BackgroundController::Instance->UpdateBackground(background);
+  if (BackgroundController* bg = BackgroundController::Instance) {
+    bg->UpdateBackground(background);
+    bg->ShowKeep(false);
+  }
 
   std::string text;
   eng::tiled::Map doc;

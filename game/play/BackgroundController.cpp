@@ -38,6 +38,16 @@ void BackgroundController::UpdateBackground(int indexBg) {
     Groups[static_cast<size_t>(indexBg)]->SetActive(true);
 }
 
+void BackgroundController::ShowKeep(bool shown) {
+  if (Keep) Keep->SetActive(shown);
+}
+
+void KeepBackdrop::LateUpdate() {
+  const eng::Camera* cam = eng::Camera::Main();
+  if (!Render || !cam || TextureWidth <= 0) return;
+  Render->textureOffset.x = kFollow * cam->transform().Position().x / TextureWidth;
+}
+
 void BackgroundController::UpdatePosition() {
   if (!CamTransform) return;
   const eng::Vec3 cam = CamTransform->Position();

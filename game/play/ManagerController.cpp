@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
@@ -144,9 +145,9 @@ eng::Co ManagerController::CountTime() {
 void ManagerController::SaveCheckPoint() { StartCoroutine(CheckPointSequence(), "CheckPoint"); }
 
 eng::Co ManagerController::CheckPointSequence() {
-  co_await eng::WaitUntil([] {
+  co_await eng::WaitUntil([this] {
     const PlayerController* hero = PlayerController::Instance;
-    return hero && hero->IsGrounded() && hero->IsPlaying();
+    return hero && hero->IsGrounded() && hero->IsPlaying() && HeroClearOfTouchButtons();
   });
   CheckPoint = PlayerController::Instance->PlayerTransform->Position();
   char line[96];
@@ -243,19 +244,39 @@ void ManagerController::NextLevel() {
 
 void ManagerController::LateUpdate() { UpdateCameraPosition(); }
 
+eng::Vec3 ManagerController::FollowTarget(eng::Vec3 heroPos) const {
+  eng::Vec3 target{heroPos.x + 2.f, 0.f, -10.f};
+  if (target.x > MaxX)
+    target.x = MaxX;
+  else if (target.x < MinX)
+    target.x = MinX;
+  if (heroPos.y < MinY + 2.5f)
+    target.y = MinY;
+  else
+    target.y = heroPos.y - 0.6f * (GameCamera ? GameCamera->orthographicSize : 0.f);
+  return target;
+}
+
+bool ManagerController::HeroClearOfTouchButtons() const {
+  const PlayerController* hero = PlayerController::Instance;
+  if (!hero || !GamePageRef) return true;
+  // His whole body, small or big: a continue may bring him back either way.
+  eng::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (const eng::BoxCollider2D* body : {hero->SmallCenter, hero->BigCenter}) {
+    if (!body) continue;
+    const eng::Bounds b = body->GetBounds();
+    lo = {std::min(lo.x, b.Min().x), std::min(lo.y, b.Min().y)};
+    hi = {std::max(hi.x, b.Max().x), std::max(hi.y, b.Max().y)};
+  }
+  if (lo.x > hi.x) return true;
+  const eng::Vec3 view = FollowTarget(hero->PlayerTransform->Position());
+  return !GamePageRef->TouchButtonsCover(lo, hi, {view.x, view.y});
+}
+
 void ManagerController::UpdateCameraPosition() {
   const PlayerController* hero = PlayerController::Instance;
   if (!hero || !hero->PlayerTransform || !GameCameraTransform || !GameCamera) return;
-  const eng::Vec3 heroPos = hero->PlayerTransform->Position();
-  _temposition = {heroPos.x + 2.f, 0.f, -10.f};
-  if (_temposition.x > MaxX)
-    _temposition.x = MaxX;
-  else if (_temposition.x < MinX)
-    _temposition.x = MinX;
-  if (heroPos.y < MinY + 2.5f)
-    _temposition.y = MinY;
-  else
-    _temposition.y = heroPos.y - 0.6f * GameCamera->orthographicSize;
+  _temposition = FollowTarget(hero->PlayerTransform->Position());
   if (_temposition.x < LengMove) _temposition.x = LengMove;
 
   const eng::Vec3 current = GameCameraTransform->Position();

@@ -51,6 +51,13 @@ class ManagerController final : public eng::Component {
   void NextLevel();
   /// The camera follow of one frame (runs in LateUpdate, after the hero has moved).
   void UpdateCameraPosition();
+  /// Where the camera goes to frame the hero at this position, inside the level's bounds (and
+  /// not held back by how far it has scrolled).
+  eng::Vec3 FollowTarget(eng::Vec3 heroPosition) const;
+  /// Whether the hero, standing where he is, would be seen clear of the on-screen play buttons
+  /// once the camera frames him: the only spots the checkpoint takes, for a continue brings him
+  /// back there.
+  bool HeroClearOfTouchButtons() const;
 
   void Awake() override;
   void Start() override;

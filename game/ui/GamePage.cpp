@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIText.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameTypes.h"
@@ -177,6 +179,20 @@ void GamePage::ShowGameover() {
   if (ButtonContinue) ChangeButtonText(*ButtonContinue, mode == kModeClassic ? "CONTINUE>>" : "RESTART>>");
   UpdateInfor();
   if (GameoverPopop) GameoverPopop->SetActive(true);
+}
+
+bool GamePage::TouchButtonsCover(eng::Vec2 min, eng::Vec2 max, eng::Vec2 view) const {
+  const ManagerController* mc = ManagerController::Instance;
+  if (!PageCanvas || !TouchControls || !TouchControls->ActiveInHierarchy() || !mc || !mc->GameCamera) return false;
+  eng::RenderView camera = mc->GameCamera->ViewFor(PageCanvas->WindowWidth(), PageCanvas->WindowHeight());
+  camera.center = view;
+  const eng::Vec2 a = camera.ToScreen(min), b = camera.ToScreen(max);  // b is the top right: y runs down
+  for (const eng::Transform* child : TouchControls->transform().Children()) {
+    if (!child->gameObject().ActiveInHierarchy()) continue;
+    const eng::RectF r = PageCanvas->ScreenRectOf(child->gameObject());
+    if (a.x < r.x + r.w && r.x < b.x && b.y < r.y + r.h && r.y < a.y) return true;
+  }
+  return false;
 }
 
 void GamePage::ShowLoadError(std::string_view /*message: already in the log*/) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "game/ui/BasePage.h"
 
 namespace eng {
@@ -44,6 +45,12 @@ class GamePage final : public BasePage {
   eng::UIText* TextButtonHomeInPause = nullptr;
   /// The canvas all pages share.
   eng::Canvas* PageCanvas = nullptr;
+  /// The on-screen play buttons' parent.
+  eng::GameObject* TouchControls = nullptr;
+
+  /// Whether an on-screen play button shown now would lie over the world box [min, max] with the
+  /// camera centred on `view`, at the canvas's window size.
+  bool TouchButtonsCover(eng::Vec2 min, eng::Vec2 max, eng::Vec2 view) const;
 
   void SetTopBarText(eng::UIText* text, std::string_view value);
 

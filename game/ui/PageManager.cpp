@@ -1,9 +1,12 @@
 #include "game/ui/PageManager.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIButton.h"
 #include "game/hero/PlayerController.h"
 #include "game/ui/BasePage.h"
 #include "game/ui/GamePage.h"
@@ -89,6 +92,24 @@ void PageManager::OnApplicationPause() {
 }
 
 bool PageManager::Tap(std::string_view name, std::string* why) { return canvas && canvas->Tap(name, why); }
+
+void PageManager::ClickableNames(std::vector<std::string_view>& out) const {
+  if (!canvas) return;
+  std::vector<eng::Transform*> stack{&canvas->transform()};
+  while (!stack.empty()) {
+    eng::Transform* t = stack.back();
+    stack.pop_back();
+    eng::GameObject& o = t->gameObject();
+    if (!o.ActiveInHierarchy()) continue;
+    const auto* button = o.GetComponent<eng::UIButton>();
+    // A tap by name goes to the top-most active button of that name: list a name only for it.
+    if (button && button->IsInteractable() && canvas->ButtonAt(canvas->ScreenRectOf(o).Center()) == button &&
+        canvas->FindButton(o.Name()) == button && std::find(out.begin(), out.end(), o.Name()) == out.end())
+      out.push_back(o.Name());
+    const auto& children = t->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+}
 
 void PageManager::Draw(eng::Graphics& graphics) {
   if (canvas) canvas->Draw(graphics);

@@ -51,6 +51,9 @@ class PageManager final : public eng::Component {
   void OnApplicationPause();
   /// Taps a UI object by name, as a finger would.
   bool Tap(std::string_view name, std::string* why = nullptr);
+  /// The names Tap would press right now (active, interactable, not covered), in drawing order,
+  /// each once: what a script can click on the screen shown.
+  void ClickableNames(std::vector<std::string_view>& out) const;
   void Draw(eng::Graphics& graphics);
   /// The names of the panels and popups shown over the pages, in drawing order.
   void ShownPanels(std::vector<std::string_view>& out) const;

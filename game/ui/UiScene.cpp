@@ -221,8 +221,9 @@ void BuildTopBar(UiKit& kit, eng::Transform& root, GamePage& page) {
   AddButtonEffect<ButtonMoveDown>(pause, [pg] { pg->ButtonPauseClick(); });
 }
 
-void BuildControls(UiKit& kit, eng::Transform& root, PlayerController& hero) {
+void BuildControls(UiKit& kit, eng::Transform& root, GamePage& page, PlayerController& hero) {
   eng::GameObject& controls = kit.Fill(root, "Controls", {0, 0, 0, 0});
+  page.TouchControls = &controls;
   auto control = [&](std::string_view name, Vec2 anchor, Vec2 pos, int sprite, eng::Color fallback) -> eng::UIButton& {
     eng::GameObject& go = kit.Image(controls.transform(), name, anchor, pos, {124, 124}, kit.buttons, sprite, fallback);
     if (kit.buttons) go.GetComponent<eng::UIImage>()->color = {1, 1, 1, 0.75f};
@@ -312,7 +313,7 @@ GamePage& BuildGamePage(UiKit& kit, eng::Transform& pages, eng::Canvas& canvas, 
   page.PageCanvas = &canvas;
   eng::Transform& root = page.transform();
   BuildTopBar(kit, root, page);
-  BuildControls(kit, root, hero);
+  BuildControls(kit, root, page, hero);
   BuildPausePanel(kit, root, page);
   page.ContinuePopup = &BuildContinuePopup(kit, root);
   BuildEndPanel(kit, root, page);

@@ -72,7 +72,7 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
       {"\n\n7", "line 3: frame 7 has no action"},
       {"7 hold left", "line 1: unknown action 'hold'"},
       {"7 down", "line 1: 'down' needs a key"},
-      {"7 press jump", "line 1: unknown key 'jump' (expected one of left right down space lctrl rctrl p escape)"},
+      {"7 press jump", "line 1: unknown key 'jump' (expected one of left right up down space lctrl rctrl p escape enter tab)"},
       {"7 down Left", "line 1: unknown key 'Left'"},
       {"7 up left right", "line 1: unexpected 'right' after the key"},
       {"7 click   # no name", "line 1: 'click' needs the name of a button"},

@@ -82,7 +82,8 @@ TEST(InputKeys, KeyboardMapping) {
   } table[] = {
       {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},  {SDLK_UP, Key::Up},          {SDLK_DOWN, Key::Down},
       {SDLK_SPACE, Key::Space},   {SDLK_LCTRL, Key::LCtrl},  {SDLK_RCTRL, Key::RCtrl},    {SDLK_p, Key::P},
-      {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_F11, Key::F11},
+      {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_TAB, Key::Tab},
+      {SDLK_F11, Key::F11},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(SDL_GetKeyName(row.sym));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,9 +32,10 @@ void ForgetProgress() {
   std::filesystem::create_directories(UserDir());
 }
 
-/// Runs the game; out is its stdout, or with errorsOnly its stderr.
-Result RunLumbro(const std::string& args, bool errorsOnly = false) {
-  const std::string cmd = std::string(LUMBRO_BINARY) + " --userdir " + UserDir() + " " + args +
+/// Runs the game; out is its stdout, or with errorsOnly its stderr. env goes before the
+/// command ("env -u DISPLAY").
+Result RunLumbro(const std::string& args, bool errorsOnly = false, const std::string& env = "") {
+  const std::string cmd = env + " " + std::string(LUMBRO_BINARY) + " --userdir " + UserDir() + " " + args +
                           (errorsOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
   Result r;
   FILE* pipe = popen(cmd.c_str(), "r");
@@ -86,6 +88,16 @@ TEST(CommandLine, TraceLinePerFrameAndScriptedRun) {
       << r.out.substr(0, 300);
   for (const char* key : {"\"hero\":{\"x\":", "\"speed\":", "\"grounded\":", "\"camera\":{\"x\":", "\"halfWidth\":"})
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
+  // Running on the flat, vx is how far he goes a second: the x of the lines around it says so.
+  const auto number = [&](size_t line, const char* key) {
+    const size_t at = r.out.find(key, line);
+    return at == std::string::npos ? -1000.f : std::stof(r.out.substr(at + std::strlen(key)));
+  };
+  const size_t line60 = r.out.find("{\"frame\":60,"), line61 = r.out.find("{\"frame\":61,");
+  ASSERT_NE(line61, std::string::npos);
+  const float vx = number(line61, "\"vx\":");
+  EXPECT_GT(vx, 2.f) << "running right";
+  EXPECT_NEAR(vx, (number(line61, "\"x\":") - number(line60, "\"x\":")) * 60, 0.01f);
   ForgetProgress();  // the coins of the first run are saved
   const Result again = RunLumbro("--headless --mode classic --frames 150 --trace --input " + script);
   EXPECT_EQ(r.out, again.out) << "the same input gives the same run, frame for frame";
@@ -174,8 +186,10 @@ TEST(CommandLine, HeadlessScreenshot) {
 }
 
 bool HasRawControl(const std::string& s) {
-  return std::any_of(s.begin(), s.end(),
-                     [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f; });
+  return std::any_of(s.begin(), s.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c < 0x20 && c != '\n') || c >= 0x7f;
+  });
 }
 
 // What cannot be done ends the run with its status and one line on stderr naming what is wrong;
@@ -210,14 +224,93 @@ TEST(CommandLine, ErrorLinesNameWhatIsWrong) {
        "pipe target \"Maps/a\\x00b\\x0aerror: forged\\x1b[2J\" refused: it holds a NUL byte; skipped"},
       {"--seed 1x", 2, "--seed needs a whole number from -9223372036854775808 to 18446744073709551615, not '1x'"},
       {"'--bogus\nerror: forged\x1b[31m'", 2, "unknown argument '--bogus\\x0aerror: forged\\x1b[31m'"},
+      {"--headless --frames 1 --mode classic --world 7", 3, "\nerror: map Maps/level7_1 does not exist\n"},
+      {"--headless --frames 1 --map '/no/such\x1b]0;title\x07\x7f.json'", 3,
+       "\nerror: map /no/such\\x1b]0;title\\x07\\x7f.json does not exist\n"},
+      {"--headless --frames 1 --input '/no/such\x9b" "2J\r'", 2, "lumbro: /no/such\\x9b2J\\x0d: cannot read"},
   };
   for (const auto& c : cases) {
     const Result r = RunLumbro(c.args, true);
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     EXPECT_FALSE(HasRawControl(r.out)) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("Err"), std::string::npos) << "one mark a line, the log's: " << r.out;
   }
   std::filesystem::remove(folder);
+}
+
+// Without a display a window would open nowhere: the game says so and stops, unless it runs
+// headless or a video driver is chosen for it.
+TEST(CommandLine, NoDisplayStopsAtOnceWithOneLine) {
+  const std::string none = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+  const struct {
+    std::string env, args;
+    int status;
+  } cases[] = {
+      {none, "--frames 1", 1},
+      {none, "--frames 1 --mode classic", 1},
+      {none, "--headless --frames 1", 0},
+      {none, "--dump-level --world 1 --level 1", 0},
+      {none + " SDL_VIDEODRIVER=dummy", "--frames 1", 0},
+      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4242", "--frames 1", 1},  // a display, but not there
+  };
+  for (const auto& c : cases) {
+    const Result r = RunLumbro(c.args, true, c.env);
+    EXPECT_EQ(r.status, c.status) << c.env << " " << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("lumbro: no display") != std::string::npos, c.status == 1) << r.out;
+  }
+  const Result r = RunLumbro("--frames 1", true, none);
+  EXPECT_EQ(r.out, "lumbro: no display: set DISPLAY or run with --headless\n");
+}
+
+// --list-ui names what a script can click on the screen shown, after the frames and input given;
+// the menus' keys (up, enter, tab) are script keys too.
+TEST(CommandLine, ListUiAndMenuKeys) {
+  const struct {
+    const char* script;
+    int frames;
+    const char* says;
+  } lists[] = {
+      {"", 5, "{\"page\":\"HomePage\",\"ui\":[\"ButtonPlay\",\"ButtonQuit\",\"ButtonMoreGames\",\"SoundButton\"]}\n"},
+      {"5 click ButtonPlay\n", 200,
+       "{\"page\":\"ModePage\",\"ui\":[\"ButtonClassicMode\",\"ButtonTrollMode\",\"ButtonOtherMode\",\"ButtonBack\"]}\n"},
+      {"5 click ButtonPlay\n150 press escape\n", 300,
+       "{\"page\":\"HomePage\",\"ui\":[\"ButtonPlay\",\"ButtonQuit\",\"ButtonMoreGames\",\"SoundButton\"]}\n"},
+  };
+  for (const auto& c : lists) {
+    const std::string script = WriteTemp("ui.txt", c.script);
+    const Result r = RunLumbro("--headless --list-ui --frames " + std::to_string(c.frames) + " --input " + script);
+    EXPECT_EQ(r.status, 0) << c.script;
+    EXPECT_EQ(r.out, c.says) << c.script;
+  }
+  // In play the touch buttons and the pause button are clickable, a panel's buttons over them.
+  const Result play = RunLumbro("--headless --list-ui --frames 30 --mode classic");
+  for (const char* name : {"\"ButtonPause\"", "\"ButtonLeft\"", "\"ButtonJump\""})
+    EXPECT_NE(play.out.find(name), std::string::npos) << name << " in " << play.out;
+
+  // The first Enter or arrow shows the focus on the main button, the next Enter presses it;
+  // Tab steps on from Play to Quit, which ends the run early.
+  const struct {
+    const char* script;
+    const char* page;
+    int lines;
+  } keys[] = {
+      {"5 press enter\n10 press enter\n", "ModePage", 120},
+      {"5 press up\n10 press enter\n", "ModePage", 120},
+      {"5 press enter\n", "HomePage", 120},
+      {"5 press tab\n10 press tab\n15 press enter\n", "HomePage", -1},
+  };
+  for (const auto& c : keys) {
+    const std::string script = WriteTemp("keys.txt", c.script);
+    const Result r = RunLumbro("--headless --trace --frames 120 --input " + script);
+    ASSERT_EQ(r.status, 0) << c.script;
+    const std::string last = r.out.substr(r.out.rfind("{\"frame\""));
+    EXPECT_NE(last.find(std::string("\"page\":\"") + c.page + "\""), std::string::npos) << c.script << last;
+    if (c.lines > 0)
+      EXPECT_EQ(CountLines(r.out), c.lines) << c.script;
+    else
+      EXPECT_LT(CountLines(r.out), 60) << c.script << ": Quit ends the run";
+  }
 }
 
 // A negative seed is its two's complement: the same run as the seed it stands for.

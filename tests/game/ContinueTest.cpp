@@ -2,6 +2,8 @@
 // watching a video (finished, skipped, from the host), and the count running out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include <filesystem>
@@ -12,7 +14,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/services/Base.h"
@@ -160,6 +165,60 @@ TEST_F(ContinueTest, PayingTheLast100TrollCoinsReloadsTheLevelAtTheCheckpoint) {
   Settle();
   DieAndDecide();
   EXPECT_TRUE(GameoverShown());
+}
+
+// ---------------------------------------------------------------- where he comes back
+
+// After a continue the hero comes back at the checkpoint, and the player must see him: his
+// whole body clear of every touch button once the camera has him, at every screen shape.
+TEST_F(ContinueTest, HeComesBackClearOfTheTouchButtons) {
+  std::vector<std::string> rows(6, std::string(80, '.'));
+  rows[3][8] = 'S';
+  rows[4] = rows[5] = std::string(80, '#');
+  const struct {
+    int width, height;
+  } shapes[] = {{960, 720}, {1280, 720}, {1680, 720}};
+  for (const auto& shape : shapes)
+    for (const int column : {1, 4, 8, 40, 75, 78}) {
+      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", column " +
+                   std::to_string(column));
+      ContinuePage::Watched = false;
+      prefs().SetInt("TrollCoin", 100);
+      SetScreen(shape.width, shape.height);
+      Frames(1);
+      std::ofstream(dir() / "long.json") << AsciiMap(rows);
+      world.map->Mode = kModeTroll;
+      world.map->Map = 1;
+      world.map->Level = 1;
+      world.map->MapFileOverride = (dir() / "long.json").string();
+      world.map->Play();
+      Settle();
+      Hero().PlayerTransform->SetPosition({column * 0.56f, HeroY(), 0});
+      Seconds(3.5f);  // a checkpoint sample, where he would be seen
+      const float checkpoint = world.manager->CheckPoint.x;
+      if (column == 8 || column == 40) {
+        EXPECT_NEAR(checkpoint, column * 0.56f, 0.05f) << "a spot in the open is taken";
+      }
+      DieAndDecide();
+      ASSERT_EQ(Offer().State(), State::Counting);
+      Tap("ButtonCoin");
+      EXPECT_NEAR(HeroX(), checkpoint, 0.05f);
+      Seconds(2);
+      std::string why;
+      const eng::Bounds body = (Hero().IsBig() ? Hero().BigCenter : Hero().SmallCenter)->GetBounds();
+      const eng::Camera& camera = *world.camera;
+      const eng::Vec2 a = camera.WorldToScreen(body.Min(), shape.width, shape.height);
+      const eng::Vec2 b = camera.WorldToScreen(body.Max(), shape.width, shape.height);
+      const eng::RectF hero{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+      eng::Canvas& canvas = *world.page->PageCanvas;
+      for (const char* name : {"ButtonLeft", "ButtonRight", "ButtonDown", "ButtonJump", "ButtonFire"}) {
+        const eng::RectF r = canvas.ScreenRectOf(canvas.FindButton(name)->gameObject());
+        const bool overlap = hero.x < r.x + r.w && r.x < hero.x + hero.w && hero.y < r.y + r.h && r.y < hero.y + hero.h;
+        EXPECT_FALSE(overlap) << name << " covers the hero: hero " << hero.x << "," << hero.y << " " << hero.w << "x"
+                              << hero.h << "; button " << r.x << "," << r.y << " " << r.w << "x" << r.h
+                              << " hero x " << HeroX();
+      }
+    }
 }
 
 // ---------------------------------------------------------------- the count

@@ -157,6 +157,11 @@ class GameFixture : public ::testing::Test {
       PlayFrame();
     }
   }
+  /// The screen's size in pixels from the next frame on (the camera's shape and the canvas follow).
+  void SetScreen(int width, int height) {
+    m_width = width;
+    m_height = height;
+  }
   /// Frames also route the keys to the UI (focus, Enter, Escape), as the game's loop does.
   void RouteKeysToUi(bool on = true) { m_uiKeys = on; }
   void Hold(eng::Key key, bool down = true) { m_held[key] = down; }
@@ -187,7 +192,8 @@ class GameFixture : public ::testing::Test {
   // One frame of the game's own step. The tests take the events of several frames at once
   // (GameEvents::Take), so the frame's events go back to wait for them.
   void PlayFrame() {
-    for (const std::string& event : m_step->Run({.keysToUi = m_uiKeys}).events) GameEvents::Raise(event.c_str());
+    const FrameInput in{.width = m_width, .height = m_height, .keysToUi = m_uiKeys};
+    for (const std::string& event : m_step->Run(in).events) GameEvents::Raise(event.c_str());
   }
 
   std::filesystem::path m_dir;
@@ -196,6 +202,7 @@ class GameFixture : public ::testing::Test {
   eng::Input m_input;
   std::map<eng::Key, bool> m_held;
   bool m_uiKeys = false;
+  int m_width = 0, m_height = 0;  // 0: as built, 1280x720
   std::unique_ptr<eng::Scene> m_scene;
   std::unique_ptr<FrameStep> m_step;
 };

@@ -155,6 +155,36 @@ TEST_F(LevelLoad, TrollLevelsPickSheetAndBackground) {
   EXPECT_TRUE(world.background->Groups[static_cast<size_t>(world.map->BackgroundNumber())]->ActiveSelf());
 }
 
+// The castles stand inside the keep: its wall covers whichever background the level keeps, and
+// leaves with the castle. Its picture slides with the camera.
+TEST_F(LevelLoad, TheKeepWallStandsBehindTheCastlesOnly) {
+  const struct {
+    GameMode mode;
+    int map, level;
+    bool keep;
+  } loads[] = {
+      {kModeClassic, 1, 3, false}, {kModeClassic, 1, 4, true}, {kModeClassic, 2, 1, false},
+      {kModeClassic, 3, 4, true},  {kModeTroll, 0, 4, false},  {kModeOther, 0, 1, false},
+  };
+  eng::GameObject& keep = *world.background->Keep;
+  for (const auto& l : loads) {
+    SCOPED_TRACE(std::to_string(l.mode) + ": " + std::to_string(l.map) + "-" + std::to_string(l.level));
+    StartLevel(world, {l.mode, l.map, l.level, ""});
+    EXPECT_EQ(keep.ActiveInHierarchy(), l.keep);
+    EXPECT_TRUE(world.background->Groups[static_cast<size_t>(world.map->BackgroundNumber())]->ActiveSelf())
+        << "the group the level picks is shown behind it";
+  }
+  StartLevel(world, {kModeClassic, 1, 4, ""});
+  auto* wall = keep.GetComponent<eng::ScrollingQuad>();
+  ASSERT_NE(wall, nullptr);
+  ASSERT_NE(wall->texture, nullptr);
+  Hold(eng::Key::Right);
+  Frames(5);
+  const float before = wall->textureOffset.x;
+  Frames(60);
+  EXPECT_GT(wall->textureOffset.x, before) << "the wall slides as the camera follows him";
+}
+
 TEST_F(LevelLoad, ALevelFourContinuedFirstUsesSheetZero) {
   world.map->Mode = kModeClassic;
   world.classic->LoadMap1(1, 4);  // nothing loaded before: the sheet and background are still 0
@@ -238,7 +268,6 @@ TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
     PlayMap(c.json);
     EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0) << "the level stays empty";
     EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
-    EXPECT_NE(world.map->LastLoadError.find("Err"), std::string::npos);
     EXPECT_NE(world.map->LastLoadError.find("fixture.json"), std::string::npos) << world.map->LastLoadError;
     EXPECT_NE(world.map->LastLoadError.find(c.expect), std::string::npos) << world.map->LastLoadError;
     // The game goes on: the hero waits off stage, so no life is lost in an empty level, and the
@@ -354,11 +383,12 @@ TEST_F(LevelLoad, ObjectCellsThatCannotBeBuiltAreSkippedWithAWarning) {
   EXPECT_EQ(Children("TilePrefab").size(), 4u);
 }
 
-TEST_F(LevelLoad, MissingMapLogsErrAndOffersTheWayHome) {
+TEST_F(LevelLoad, MissingMapLogsAnErrorAndOffersTheWayHome) {
   eng::LogCapture log;
   world.map->Mode = kModeClassic;
   world.classic->LoadMap1(7, 3);  // no such map is shipped
-  EXPECT_TRUE(log.Contains("Err"));
+  ASSERT_EQ(log.Count(eng::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("map Maps/level7_3 does not exist"));
   EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
   EXPECT_FALSE(Hero().gameObject().ActiveSelf()) << "no life is lost in an empty level";
   EXPECT_TRUE(world.page->GameoverPopop->ActiveSelf()) << "the way home";

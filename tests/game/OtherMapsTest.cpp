@@ -517,7 +517,7 @@ TEST_F(OtherMaps, MapsThatCannotBePlayedSayWhyAndShowTheLevelNotAvailablePanel) 
   // A level without a map.
   eng::LogCapture log;
   const std::string error = StartLevel(world, {kModeOther, 0, 79, ""});
-  EXPECT_EQ(error, "Err: map OtherMaps/level79 does not exist");
+  EXPECT_EQ(error, "map OtherMaps/level79 does not exist");
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
   EXPECT_TRUE(PanelShown());
   // The next map plays again.

@@ -12,15 +12,13 @@ The collider polygons are always derived from the "Map" tiles, so a source never
 The pipes of the "Chui ong" layer are listed in the source, section by section.
 """
 
-import argparse
-import difflib
-import glob
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import levelsource  # noqa: E402
+import mapdriver  # noqa: E402
 import pipes  # noqa: E402
 import tiledjson  # noqa: E402
 import tiles  # noqa: E402
@@ -91,53 +89,8 @@ def import_json(map_path, src_path, notes=None):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description="Build the level maps from their ASCII sources.")
-    parser.add_argument("sources", nargs="*", help="level sources (default: assets/Maps/src/*.txt)")
-    parser.add_argument("--check", action="store_true", help="fail if a shipped map differs from its source")
-    parser.add_argument("--out", default=MAPS_DIR, help="folder for the maps (default: assets/Maps)")
-    parser.add_argument("--from-json", metavar="MAP", help="write MAP (saved by Tiled) back into its source")
-    args = parser.parse_args(argv)
-    try:
-        if args.from_json:
-            if len(args.sources) > 1:
-                raise MapError("--from-json takes at most one source path")
-            name = os.path.splitext(os.path.basename(args.from_json))[0]
-            src_path = args.sources[0] if args.sources else os.path.join(SRC_DIR, name + ".txt")
-            notes = []
-            written = import_json(args.from_json, src_path, notes)
-            for note in notes:
-                print(f"make_levels: note: {note}; it is left out of the source", file=sys.stderr)
-            print(f"wrote {written}")
-            return 0
-        sources = args.sources or sorted(glob.glob(os.path.join(SRC_DIR, "*.txt")))
-        if not sources:
-            raise MapError(f"no level sources in {SRC_DIR}")
-        stale = []
-        for src_path in sources:
-            out_path, doc = build(src_path, args.out)
-            text = tiledjson.dumps(doc)
-            if args.check:
-                try:
-                    with open(out_path, encoding="utf-8") as f:
-                        old = f.read()
-                except OSError:
-                    old = ""
-                if old != text:
-                    diff = list(difflib.unified_diff(old.splitlines(), text.splitlines(), out_path, src_path,
-                                                     lineterm="", n=0))
-                    stale.append((out_path, src_path, diff[:12]))
-            else:
-                tiledjson.write(doc, out_path)
-                print(f"wrote {os.path.relpath(out_path)}")
-        for out_path, src_path, diff in stale:
-            print(f"{out_path} is not what {src_path} gives. Run tools/maps/make_levels.py, or, if the map "
-                  f"was edited in Tiled, tools/maps/make_levels.py --from-json {out_path}", file=sys.stderr)
-            for line in diff:
-                print("  " + line, file=sys.stderr)
-        return 1 if stale else 0
-    except MapError as err:
-        print(f"make_levels: {err}", file=sys.stderr)
-        return 1
+    return mapdriver.run(argv, tool="make_levels", what="level", src_dir=SRC_DIR, maps_dir=MAPS_DIR, build=build,
+                         import_json=import_json, note_tail="; it is left out of the source")
 
 
 if __name__ == "__main__":
