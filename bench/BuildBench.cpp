@@ -10,6 +10,7 @@
 #include "bench/BenchGame.h"
 #include "bench/BenchMaps.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
@@ -135,6 +136,11 @@ void BM_FrameAgainst1_1(benchmark::State& state, const std::string& name, bool r
   state.counters["level1_1_us"] = base / frames * 1e6;
   state.counters["x_level1_1"] = base > 0 ? subject / base : 0;
   state.counters["objects"] = static_cast<double>(game.world.map->GameMapTransform->ChildCount());
+  // What Box2D still walks each step at the end of the last block, and what rests outside it.
+  auto& world = eng::PhysicsWorld::Of(*game.scene);
+  state.counters["bodies"] = static_cast<double>(world.Box2D().GetBodyCount());
+  state.counters["contacts"] = static_cast<double>(world.Box2D().GetContactCount());
+  state.counters["parked"] = static_cast<double>(world.ParkedCount());
 }
 BENCHMARK_CAPTURE(BM_FrameAgainst1_1, level1_1x8_running, std::string("level1_1x8"), true)
     ->UseManualTime()

@@ -23,6 +23,16 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
+void Component::SetUpdatesPaused(bool paused) {
+  if (paused == m_updatesPaused) return;
+  m_updatesPaused = paused;
+  if (!m_object) return;
+  if (paused)
+    scene().TakeOffLists(*this);
+  else
+    scene().QueueResume(*this);
+}
+
 void Component::WatchTransform() {
   if (m_watching) return;
   m_watching = true;

@@ -9,7 +9,9 @@
 //              stops the component's timed sequences and delayed calls
 //   OnDestroy  once, when the object is destroyed (deferred to the end of the frame)
 // Only components that ask for them (the hooks mask) are put on the update lists, so
-// plain renderers and colliders cost nothing per frame.
+// plain renderers and colliders cost nothing per frame; a component with nothing to do for a
+// while (a monster the view has not reached) can step off them too (SetUpdatesPaused) and take
+// its old place in the order when it resumes.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +50,12 @@ class Component {
   void SetEnabled(bool enabled);
   /// Enabled and on an object that is active in the hierarchy.
   bool IsActiveAndEnabled() const;
+
+  /// While paused, Update, FixedUpdate and LateUpdate are not called (Start and the other
+  /// hooks are). Resumed, the component runs where it stood in the order, in the pass under way
+  /// too if its place is still ahead. For components whose updates would do nothing meanwhile.
+  void SetUpdatesPaused(bool paused);
+  bool UpdatesPaused() const { return m_updatesPaused; }
 
   // ---- timed sequences (coroutines) and delayed calls; all run on game time unless named Real ----
   /// Starts a sequence now (it runs to its first wait before this returns). The name may be empty.
@@ -96,6 +104,10 @@ class Component {
   bool m_onLists = false;        // registered on the scene's update lists
   bool m_enabledCalled = false;  // OnEnable ran without a matching OnDisable
   bool m_watching = false;
+  bool m_updatesPaused = false;
+  bool m_registered = false;    // registered for the update lists (on them unless paused)
+  bool m_resumeQueued = false;  // waiting to be merged back into the lists
+  uint64_t m_listSerial = 0;    // registration order: the lists are sorted by it
   int m_listIndex[3] = {-1, -1, -1};
   int m_pendingSlot = -1;  // index in the scene's queue of Start hooks, or -1
   int m_routineCount = 0;  // live sequences and delayed calls, so deactivation skips the scans

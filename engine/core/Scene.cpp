@@ -93,6 +93,7 @@ void Scene::FreeObject(GameObject& object) {
   for (auto& c : object.m_components) {
     Component* p = c.get();
     if (p->m_pendingSlot >= 0) m_pendingStart[static_cast<size_t>(p->m_pendingSlot)] = nullptr;
+    if (p->m_resumeQueued) std::erase(m_resumed, p);
     for (int l = 0; l < 3; ++l)
       if (p->m_listIndex[l] >= 0) {
         m_lists[l][static_cast<size_t>(p->m_listIndex[l])] = nullptr;
@@ -114,6 +115,10 @@ void Scene::FlushDestroyed() {
 
 void Scene::Register(Component& c) {
   static constexpr uint8_t bits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
+  if (c.m_registered) return;
+  c.m_registered = true;
+  c.m_listSerial = m_nextListSerial++;  // the newest: its place is at the ends of the lists
+  if (c.m_updatesPaused) return;
   for (int l = 0; l < 3; ++l) {
     if (!(c.m_hooks & bits[l]) || c.m_listIndex[l] >= 0) continue;
     c.m_listIndex[l] = static_cast<int>(m_lists[l].size());
@@ -122,12 +127,26 @@ void Scene::Register(Component& c) {
 }
 
 void Scene::Unregister(Component& c) {
+  c.m_registered = false;
+  TakeOffLists(c);
+}
+
+void Scene::TakeOffLists(Component& c) {
   for (int l = 0; l < 3; ++l) {
     if (c.m_listIndex[l] < 0) continue;
     m_lists[l][static_cast<size_t>(c.m_listIndex[l])] = nullptr;
     c.m_listIndex[l] = -1;
     m_listDirty[l] = true;
   }
+}
+
+void Scene::QueueResume(Component& c) {
+  if (!c.m_registered || c.m_resumeQueued) return;
+  static constexpr uint8_t bits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
+  c.m_resumeQueued = true;
+  m_resumed.push_back(&c);
+  for (int l = 0; l < 3; ++l)
+    if (c.m_hooks & bits[l]) m_listDirty[l] = m_resumePending[l] = true;
 }
 
 void Scene::CompactList(List list) {
@@ -142,14 +161,50 @@ void Scene::CompactList(List list) {
   }
   v.resize(out);
   m_listDirty[list] = false;
+  MergeResumed(list);
+}
+
+void Scene::MergeResumed(List list) {
+  static constexpr uint8_t bits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
+  if (!m_resumePending[list]) return;
+  m_resumePending[list] = false;
+  auto& v = m_lists[list];
+  const size_t before = v.size();
+  for (Component* c : m_resumed)
+    if ((c->m_hooks & bits[list]) && c->m_registered && !c->m_updatesPaused && c->m_listIndex[list] < 0) {
+      c->m_listIndex[list] = 0;  // placed below
+      v.push_back(c);
+    }
+  // The last list merged releases the queue (each list takes what it hooks).
+  if (!m_resumePending[0] && !m_resumePending[1] && !m_resumePending[2]) {
+    for (Component* c : m_resumed) c->m_resumeQueued = false;
+    m_resumed.clear();
+  }
+  if (v.size() == before) return;
+  const auto bySerial = [](const Component* a, const Component* b) { return a->m_listSerial < b->m_listSerial; };
+  const auto head = v.begin() + static_cast<std::ptrdiff_t>(before);
+  std::sort(head, v.end(), bySerial);
+  std::inplace_merge(v.begin(), head, v.end(), bySerial);
+  for (size_t i = 0; i < v.size(); ++i) v[i]->m_listIndex[list] = static_cast<int>(i);
 }
 
 void Scene::RunList(List list, void (Component::*hook)()) {
   CompactList(list);
-  const size_t n = m_lists[list].size();  // components registered during the pass wait for the next one
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_lists[list][i];
-    if (c && c->m_started) (c->*hook)();
+  // Components registered during the pass wait for the next one; resumed ones take their
+  // place, in this pass when it is still ahead.
+  const uint64_t passEnd = m_nextListSerial;
+  auto& v = m_lists[list];
+  for (size_t i = 0; i < v.size(); ++i) {
+    Component* c = v[i];
+    if (!c) continue;
+    const uint64_t serial = c->m_listSerial;
+    if (serial >= passEnd) break;
+    if (c->m_started) (c->*hook)();
+    if (!m_resumePending[list]) continue;
+    CompactList(list);
+    const auto next = std::upper_bound(v.begin(), v.end(), serial,
+                                       [](uint64_t s, const Component* k) { return s < k->m_listSerial; });
+    i = static_cast<size_t>(next - v.begin()) - 1;  // the loop steps onto the one after
   }
   CompactList(list);
 }

@@ -108,6 +108,10 @@ class Scene final {
   enum List { kUpdateList, kFixedList, kLateList };
   void Register(Component& c);
   void Unregister(Component& c);
+  void TakeOffLists(Component& c);
+  void QueueResume(Component& c);
+  /// Merges resumed components back into their places in the list.
+  void MergeResumed(List list);
   void RunList(List list, void (Component::*hook)());
   void CompactList(List list);
   void RunStarts();
@@ -147,6 +151,9 @@ class Scene final {
   std::vector<GameObject*> m_roots;
   std::vector<Component*> m_lists[3];
   bool m_listDirty[3] = {};
+  std::vector<Component*> m_resumed;  // waiting to go back on the lists
+  bool m_resumePending[3] = {};
+  uint64_t m_nextListSerial = 1;
   std::vector<Component*> m_pendingStart;
   std::vector<Routine> m_routines;
   std::vector<Co::Handle> m_stoppedFrames;

@@ -118,6 +118,7 @@ Bounds Collider2D::GetBounds() const {
 bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
   if (!m_attached || !m_world) return false;
   m_world->Flush();
+  if (m_rigidbody) m_world->Unpark(*m_rigidbody);  // a parked body has no fixtures to test
   for (const b2Fixture* f : m_fixtures)
     if (PhysicsQuery::Contains(*f, worldPoint)) return true;
   return false;

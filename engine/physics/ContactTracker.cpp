@@ -24,6 +24,12 @@ Vec2 VelocityOf(const Collider2D& c) {
   const Rigidbody2D* rb = c.AttachedRigidbody();
   return rb ? rb->Velocity() : Vec2{};
 }
+
+// A body out of the step, or asleep in it: Box2D leaves its contacts as they were.
+bool Dormant(const Collider2D& c) {
+  const Rigidbody2D* rb = c.AttachedRigidbody();
+  return rb && (rb->Parked() || (rb->Body() && !rb->Body()->IsAwake()));
+}
 }  // namespace
 
 ContactTracker::Pair* ContactTracker::Find(const Collider2D* a, const Collider2D* b) {
@@ -44,6 +50,7 @@ void ContactTracker::Begin(b2Contact& contact) {
     return;
   }
   if (pair->touching++ > 0) return;  // another piece of a collider already touching
+  pair->held = false;
   // A rebuilt pair touches again: nothing to tell, unless it changed between solid and trigger.
   if (pair->trigger != trigger) {
     QueueExit(pair->a, pair->b, pair->trigger);
@@ -58,17 +65,44 @@ void ContactTracker::End(b2Contact& contact) {
   Pair* pair = Find(a, b);
   if (!pair || pair->touching == 0) return;
   if (--pair->touching > 0 || m_rebuilding) return;
+  if (m_parking) {
+    const Collider2D* mine = a->AttachedRigidbody() == m_parking ? a : b;
+    m_held.push_back({*pair, m_parking, mine});
+    *pair = m_pairs.back();
+    m_pairs.pop_back();
+    return;
+  }
   QueueExit(pair->a, pair->b, pair->trigger);
   *pair = m_pairs.back();
   m_pairs.pop_back();
 }
 
 void ContactTracker::SettleRebuilt() {
+  SweepHeld();
   for (size_t i = 0; i < m_pairs.size(); ++i) {
     if (m_pairs[i].touching > 0) continue;
+    if (m_pairs[i].held && (Dormant(*m_pairs[i].a) || Dormant(*m_pairs[i].b))) continue;
     QueueExit(m_pairs[i].a, m_pairs[i].b, m_pairs[i].trigger);
     m_pairs[i] = m_pairs.back();
     m_pairs.pop_back();
+    --i;
+  }
+}
+
+void ContactTracker::SweepHeld() {
+  if (!m_heldDirty) return;
+  m_heldDirty = false;
+  for (size_t i = 0; i < m_held.size(); ++i) {
+    const Held& h = m_held[i];
+    if (h.owner->Parked() && h.mine->m_attached) continue;
+    if (h.mine->m_attached) {
+      m_pairs.push_back(h.pair);
+      m_pairs.back().held = true;
+    } else {
+      QueueExit(h.pair.a, h.pair.b, h.pair.trigger);
+    }
+    m_held[i] = m_held.back();
+    m_held.pop_back();
     --i;
   }
 }
@@ -104,6 +138,7 @@ void ContactTracker::Forget(const GameObject& object) {
     return (a && &a->gameObject() == &object) || (b && &b->gameObject() == &object);
   };
   std::erase_if(m_pairs, [&](const Pair& p) { return refers(p.a, p.b); });
+  std::erase_if(m_held, [&](const Held& h) { return refers(h.pair.a, h.pair.b); });
   std::erase_if(m_queue, [&](const Event& e) { return refers(e.a, e.b); });
   for (auto& e : m_delivering)  // being walked: mark, do not move
     if (e.a && refers(e.a, e.b)) e.a = e.b = nullptr;

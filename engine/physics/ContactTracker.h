@@ -13,6 +13,7 @@ namespace eng {
 
 class Collider2D;
 class GameObject;
+class Rigidbody2D;
 
 class ContactTracker final {
  public:
@@ -24,10 +25,18 @@ class ContactTracker final {
   /// fixtures being rebuilt in place should not end and begin again.
   void SetRebuilding(bool rebuilding) { m_rebuilding = rebuilding; }
   bool Rebuilding() const { return m_rebuilding; }
+  /// While a body is being parked (taken out of the step at rest), a pair of its whose last
+  /// contact goes away is held as it is, untold, until the body comes back.
+  void SetParking(const Rigidbody2D* body) { m_parking = body; }
+  /// A parked body came back or left the world: its held pairs are taken up again at the next
+  /// sweep (or end, for colliders no longer in the world).
+  void ParkedChanged() { m_heldDirty = true; }
+  void SweepHeld();
 
   void Begin(b2Contact& contact);
   void End(b2Contact& contact);
-  /// After a step: rebuilt pairs that no longer touch end now.
+  /// After a step: rebuilt pairs that no longer touch end now; so do pairs taken up from a
+  /// parked body once it is awake again (a sleeping body's contacts are not updated, so they wait).
   void SettleRebuilt();
   /// Delivers the queued events; events raised meanwhile wait for the next delivery.
   void Deliver();
@@ -36,6 +45,8 @@ class ContactTracker final {
 
   /// Pairs touching now (tests and diagnostics).
   size_t PairCount() const { return m_pairs.size(); }
+  /// Pairs held for parked bodies.
+  size_t HeldCount() const { return m_held.size(); }
   size_t QueuedCount() const { return m_queue.size(); }
 
  private:
@@ -44,6 +55,12 @@ class ContactTracker final {
     Collider2D* b;
     int touching;  // fixture contacts between the two
     bool trigger;
+    bool held = false;  // taken up from a parked body that has not woken since
+  };
+  struct Held {
+    Pair pair;
+    const Rigidbody2D* owner;  // the parked body
+    const Collider2D* mine;    // the side on it
   };
   struct Event {
     Collider2D* a;  // null once dropped
@@ -64,7 +81,10 @@ class ContactTracker final {
   std::vector<Pair> m_pairs;
   std::vector<Event> m_queue;
   std::vector<Event> m_delivering;
+  std::vector<Held> m_held;  // pairs of parked bodies
   bool m_rebuilding = false;
+  const Rigidbody2D* m_parking = nullptr;
+  bool m_heldDirty = false;
 };
 
 }  // namespace eng

@@ -94,6 +94,10 @@ class Rigidbody2D final : public Component {
   /// Contact friction of the body's colliders is theirs; linear drag is the body's.
   void SetLinearDamping(float damping);
   b2Body* Body() const { return m_body; }
+  /// Resting out of the physics step, far from the play (see PhysicsWorld::SetActiveSpan); it
+  /// has no Box2D body meanwhile (Body() is null). Any change made to the body or its colliders
+  /// through the components brings it back first.
+  bool Parked() const { return m_parked; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -113,6 +117,16 @@ class Rigidbody2D final : public Component {
   bool m_writingBack = false;          // set while the step writes the pose back, so it does not echo
   bool m_dirty = false;                // transform changed in code since the body was last placed
   int m_movingIndex = -1;              // in the world's list of bodies to write back (dynamic and kinematic)
+  /// Brings a parked body back into the step before it is changed.
+  void Unpark();
+  bool m_parked = false;
+  int m_parkSlot = -1;  // in the world's list of parked bodies
+  // While parked the body is out of Box2D: where it rests, its mass, and its colliders in the
+  // order their fixtures were made (so the body made again is the same, mass to the last bit).
+  Vec2 m_parkedAt;
+  float m_parkedAngle = 0;  // radians
+  float m_parkedMass = 0;
+  std::vector<Collider2D*> m_parkOrder;
   PhysicsWorld* m_world = nullptr;
   Vec2 m_syncedPosition;                 // pose the body and the transform last agreed on
   float m_syncedAngle = 0;               // radians

@@ -123,9 +123,17 @@ bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 
 void PhysicsWorld::FixedStep(float dt) {
   Flush();
+  UnparkNear();
+  if (m_unparkedSinceStep) {
+    // Their contacts are made now, so the step updates them as it did a sleeping body's.
+    m_unparkedSinceStep = false;
+    PairNow();
+    m_contacts.SweepHeld();
+  }
   m_world.Step(dt, 8, 3);
   if (dt > 0.f) m_proxiesSinceStep = 0;  // a step that solves finds the pairs of every moved proxy
   WriteBack();
+  ParkResting();
   m_contacts.SettleRebuilt();
   m_contacts.Deliver();
 }
@@ -134,7 +142,7 @@ void PhysicsWorld::Flush() {
   for (size_t i = 0; i < m_dirtyBodies.size(); ++i) {
     Rigidbody2D& rb = *m_dirtyBodies[i];
     rb.m_dirty = false;
-    if (rb.m_body) PlaceBody(rb);
+    if (rb.m_body || rb.m_parked) PlaceBody(rb);
   }
   m_dirtyBodies.clear();
   for (size_t i = 0; i < m_dirtyColliders.size(); ++i) {
@@ -146,7 +154,7 @@ void PhysicsWorld::Flush() {
 }
 
 void PhysicsWorld::TrackMoving(Rigidbody2D& rb) {
-  const bool moving = rb.m_body && rb.m_body->GetType() != b2_staticBody;
+  const bool moving = rb.m_body && rb.m_body->GetType() != b2_staticBody && !rb.m_parked;
   if (moving == (rb.m_movingIndex >= 0)) return;
   if (moving) {
     rb.m_movingIndex = static_cast<int>(m_movingBodies.size());
@@ -178,6 +186,158 @@ void PhysicsWorld::WriteBack() {
     if (!rb->m_fixedRotation) t.SetRotation(angle / kDegToRad);
     rb->m_writingBack = false;
   }
+}
+
+// ---------------------------------------------------------------- parking
+
+namespace {
+// The x extent of a body's shapes (their broad-phase boxes, so only while it has proxies).
+void ExtentOf(const b2Body& body, float& minX, float& maxX) {
+  minX = maxX = body.GetPosition().x;
+  bool first = true;
+  for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+    const b2AABB& box = f->GetAABB(0);
+    minX = first ? box.lowerBound.x : std::min(minX, box.lowerBound.x);
+    maxX = first ? box.upperBound.x : std::max(maxX, box.upperBound.x);
+    first = false;
+  }
+}
+}  // namespace
+
+void PhysicsWorld::SetActiveSpan(float left, float right) {
+  if (!std::isfinite(left) || !std::isfinite(right) || left > right) {
+    Log::Error("PhysicsWorld::SetActiveSpan: the span must be finite, left to right");
+    return;
+  }
+  m_hasSpan = true;
+  m_spanLeft = left;
+  m_spanRight = right;
+}
+
+void PhysicsWorld::ParkResting() {
+  if (!m_hasSpan || m_world.IsLocked()) return;
+  // Backwards: parking moves the last body into the parked one's place, which was visited.
+  for (size_t i = m_movingBodies.size(); i-- > 0;) {
+    Rigidbody2D& rb = *m_movingBodies[i];
+    b2Body& body = *rb.m_body;
+    if (body.GetType() != b2_dynamicBody || body.IsAwake() || !body.IsEnabled() || rb.m_dirty) continue;
+    float minX = 0, maxX = 0;
+    ExtentOf(body, minX, maxX);
+    if (maxX >= m_spanLeft && minX <= m_spanRight) continue;
+    // Box2D wakes both sides of every contact it destroys: what slept goes on sleeping.
+    m_wakeScratch.clear();
+    for (b2ContactEdge* e = body.GetContactList(); e; e = e->next)
+      if (e->other->GetType() != b2_staticBody && !e->other->IsAwake()) m_wakeScratch.push_back(e->other);
+    // Box2D makes a body's fixtures newest first; they are made again oldest first.
+    rb.m_parkOrder.clear();
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+      Collider2D* c = ColliderOf(*f);
+      if (std::find(rb.m_parkOrder.begin(), rb.m_parkOrder.end(), c) == rb.m_parkOrder.end())
+        rb.m_parkOrder.push_back(c);
+    }
+    std::reverse(rb.m_parkOrder.begin(), rb.m_parkOrder.end());
+    rb.m_parkedAt = ToVec(body.GetPosition());
+    rb.m_parkedAngle = body.GetAngle();
+    rb.m_parkedMass = body.GetMass();
+    rb.m_pendingVelocity = ToVec(body.GetLinearVelocity());  // at rest: none
+    rb.m_pendingAngularVelocity = body.GetAngularVelocity() / kDegToRad;
+    m_contacts.SetParking(&rb);  // Box2D ends its touching contacts here
+    m_world.DestroyBody(&body);
+    m_contacts.SetParking(nullptr);
+    rb.m_body = nullptr;
+    for (Collider2D* c : rb.m_colliders) c->m_fixtures.clear();
+    for (b2Body* other : m_wakeScratch) other->SetAwake(false);
+    rb.m_parked = true;
+    TrackMoving(rb);
+    rb.m_parkSlot = static_cast<int>(m_parked.size());
+    m_parked.push_back({minX, maxX, &rb});
+    ++m_parkedCount;
+    m_widestParked = std::max(m_widestParked, maxX - minX);
+  }
+  MergeParked();
+}
+
+void PhysicsWorld::MergeParked() {
+  if (m_parkedSorted == m_parked.size()) return;
+  const auto byMinX = [](const ParkedBody& a, const ParkedBody& b) { return a.minX < b.minX; };
+  const auto head = m_parked.begin() + static_cast<std::ptrdiff_t>(m_parkedSorted);
+  std::sort(head, m_parked.end(), byMinX);
+  std::inplace_merge(m_parked.begin(), head, m_parked.end(), byMinX);
+  if (m_parked.size() > 2 * m_parkedCount + 64) {
+    std::erase_if(m_parked, [](const ParkedBody& p) { return !p.rb; });
+    m_widestParked = 0;
+    for (const ParkedBody& p : m_parked) m_widestParked = std::max(m_widestParked, p.maxX - p.minX);
+  }
+  for (size_t i = 0; i < m_parked.size(); ++i)
+    if (m_parked[i].rb) m_parked[i].rb->m_parkSlot = static_cast<int>(i);
+  m_parkedSorted = m_parked.size();
+}
+
+void PhysicsWorld::UnparkNear() {
+  if (m_parkedCount == 0) return;
+  UnparkIn(m_spanLeft, m_spanRight);
+  // Something awake out there (a shell rolled ahead, a monster walked off behind) may reach
+  // parked bodies, as it would have reached sleeping ones: they come back while it nears.
+  // (Bodies placed in code and shapes built count too: see NearParked.)
+  for (size_t i = 0; i < m_movingBodies.size() && m_parkedCount > 0; ++i) {
+    const b2Body& body = *m_movingBodies[i]->m_body;
+    if (!body.IsAwake() || (body.GetLinearVelocity() == b2Vec2_zero && body.GetAngularVelocity() == 0.f)) continue;
+    NearParked(body);
+  }
+}
+
+void PhysicsWorld::NearParked(const b2Body& body) {
+  if (m_parkedCount == 0 || !body.IsEnabled()) return;
+  float minX = 0, maxX = 0;
+  ExtentOf(body, minX, maxX);
+  NearParked(minX, maxX);
+}
+
+void PhysicsWorld::NearParked(float minX, float maxX) {
+  // Within the span by its reach, nothing parked is near.
+  if (minX - kMoverReach >= m_spanLeft && maxX + kMoverReach <= m_spanRight) return;
+  UnparkIn(minX - kMoverReach, maxX + kMoverReach);
+}
+
+void PhysicsWorld::UnparkIn(float minX, float maxX) {
+  const auto from = std::lower_bound(m_parked.begin(), m_parked.begin() + static_cast<std::ptrdiff_t>(m_parkedSorted),
+                                     minX - m_widestParked,
+                                     [](const ParkedBody& p, float x) { return p.minX < x; });
+  m_unparkScratch.clear();
+  for (auto it = from; it != m_parked.begin() + static_cast<std::ptrdiff_t>(m_parkedSorted) && it->minX <= maxX; ++it)
+    if (it->rb && it->maxX >= minX) m_unparkScratch.push_back(it->rb);
+  for (Rigidbody2D* rb : m_unparkScratch) Unpark(*rb);
+}
+
+void PhysicsWorld::ForgetParked(Rigidbody2D& rb) {
+  if (!rb.m_parked) return;
+  m_parked[static_cast<size_t>(rb.m_parkSlot)].rb = nullptr;
+  rb.m_parkSlot = -1;
+  rb.m_parked = false;
+  --m_parkedCount;
+  m_contacts.ParkedChanged();
+}
+
+void PhysicsWorld::Unpark(Rigidbody2D& rb) {
+  if (!rb.m_parked || m_world.IsLocked()) return;
+  ForgetParked(rb);
+  // Made again asleep, where it rested: its contacts are made before the next step and wait,
+  // like a sleeping body's, for it to wake.
+  b2BodyDef def;
+  def.type = ToB2(rb.m_type);
+  def.position = ToB2(rb.m_parkedAt);
+  def.angle = rb.m_parkedAngle;
+  def.linearVelocity = ToB2(rb.m_pendingVelocity);
+  def.angularVelocity = rb.m_pendingAngularVelocity * kDegToRad;
+  def.gravityScale = rb.m_gravityScale;
+  def.fixedRotation = rb.m_fixedRotation;
+  def.linearDamping = rb.m_linearDamping;
+  def.awake = false;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  rb.m_body = m_world.CreateBody(&def);
+  for (Collider2D* c : rb.m_parkOrder) BuildShape(*c, *rb.m_body);
+  m_unparkedSinceStep = true;
+  TrackMoving(rb);
 }
 
 void PhysicsWorld::ObjectDestroyed(GameObject& object) {
@@ -248,7 +408,12 @@ void PhysicsWorld::CountMovedProxies(const b2Body& body) {
 }
 
 void PhysicsWorld::ShortenMoveBuffer() {
-  if (m_proxiesSinceStep < kMoveBufferLimit || m_world.IsLocked()) return;
+  if (m_proxiesSinceStep < kMoveBufferLimit) return;
+  PairNow();
+}
+
+void PhysicsWorld::PairNow() {
+  if (m_world.IsLocked()) return;
   m_proxiesSinceStep = 0;
   // Only the broad phase runs here, which makes contacts but neither updates them nor calls the
   // listener: they begin at the step as they would have. The filter lets every pair through
@@ -298,6 +463,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
+  Unpark(rb);  // it leaves the world from where it rests; its held pairs end with its colliders
   if (!rb.m_body) return;
   b2Body* body = rb.m_body;
   rb.m_pendingVelocity = ToVec(body->GetLinearVelocity());
@@ -321,6 +487,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
 
 void PhysicsWorld::ChangeBodyType(Rigidbody2D& rb) {
   if (!rb.m_body) return;
+  Unpark(rb);
   m_contacts.SetRebuilding(true);  // Box2D drops the body's contacts; those that still touch come back
   rb.m_body->SetType(ToB2(rb.m_type));
   m_contacts.SetRebuilding(false);
@@ -331,6 +498,7 @@ void PhysicsWorld::ChangeBodyType(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::PlaceBody(Rigidbody2D& rb) {
+  Unpark(rb);
   b2Body& body = *rb.m_body;
   const Transform& t = rb.transform();
   const b2Vec2 p = ToB2(t.Position().xy());
@@ -340,6 +508,7 @@ void PhysicsWorld::PlaceBody(Rigidbody2D& rb) {
     body.SetTransform(p, angle);
     CountMovedProxies(body);
     WakeAround(body);
+    NearParked(body);
   }
   rb.m_syncedPosition = ToVec(p);
   rb.m_syncedAngle = angle;
@@ -372,6 +541,7 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
   if (rb && !rb->m_body) return;  // its OnEnable comes later in this activation and takes the collider
   b2Body* body = nullptr;
   if (rb) {
+    Unpark(*rb);
     body = rb->m_body;
     c.m_rigidbody = rb;
     rb->m_colliders.push_back(&c);
@@ -382,10 +552,12 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
   c.m_attached = true;
   BuildShape(c, *body);
   WakeAround(c);
+  NearParked(c);
 }
 
 void PhysicsWorld::DetachCollider(Collider2D& c, bool rebuilding) {
   if (!c.m_attached) return;
+  if (c.m_rigidbody) Unpark(*c.m_rigidbody);
   b2Body& body = BodyOf(c);
   WakeAround(c);
   ShortenMoveBuffer();
@@ -415,6 +587,7 @@ void PhysicsWorld::RebuildCollider(Collider2D& c) {
     Log::Error("Collider2D on '" + c.gameObject().Name() + "': cannot change a shape during the physics step");
     return;
   }
+  if (c.m_rigidbody) Unpark(*c.m_rigidbody);
   b2Body& body = BodyOf(c);
   WakeAround(c);
   ShortenMoveBuffer();
@@ -423,6 +596,16 @@ void PhysicsWorld::RebuildCollider(Collider2D& c) {
   m_contacts.SetRebuilding(false);
   BuildShape(c, body);
   WakeAround(c);
+  NearParked(c);
+}
+
+void PhysicsWorld::NearParked(const Collider2D& c) {
+  if (m_parkedCount == 0) return;
+  if (c.m_rigidbody) {
+    NearParked(*c.m_rigidbody->m_body);
+    return;
+  }
+  for (const b2Fixture* f : c.m_fixtures) NearParked(f->GetAABB(0).lowerBound.x, f->GetAABB(0).upperBound.x);
 }
 
 b2Body& PhysicsWorld::BodyOf(const Collider2D& c) const {

@@ -16,6 +16,18 @@
 // before a step would be quadratic: before destroying fixtures with many new proxies pending,
 // their pairs are found at once (contacts are only made there, not updated, so nothing begins
 // early; those contacts pass the layer filter again at the step, where they would have been made).
+//
+// Parking: Box2D walks every body and contact several times a step, asleep or not, so on a long
+// level the monsters resting far ahead cost most of the step. Once the game names the span of x
+// where play happens (SetActiveSpan), a dynamic body that Box2D has put to sleep outside it is
+// taken out of Box2D (its pose, mass and the order of its shapes kept), its touching pairs held
+// without an end. It is made again, asleep and where it rested, when the span reaches it, when
+// something awake outside the span comes near it, or when code changes it or its colliders.
+// Its contacts are made before the next step and, as for any sleeping body, updated once it
+// wakes, which is when the held pairs touch again (untold) or end. Nothing a sleeping body
+// would have done is lost: it does not move, and whatever could wake it is near enough to bring
+// it back first. Those contacts start without the impulses a sleeping contact keeps, so the
+// first step after it wakes may differ from a never-parked one in the last bits.
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
@@ -53,6 +65,14 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   void SetLayerCollision(int layerA, int layerB, bool collide);
   bool LayersCollide(int layerA, int layerB) const;
 
+  /// The span of x where things happen (the view and a margin): bodies resting outside it are
+  /// parked. Until it is set nothing is.
+  void SetActiveSpan(float left, float right);
+  /// Bodies parked now (tests and diagnostics).
+  size_t ParkedCount() const { return m_parkedCount; }
+  /// How near (in x) an awake body outside the span brings parked bodies back.
+  static constexpr float kMoverReach = 2.f;
+
   /// Places bodies and shapes whose transforms changed in code since the last flush.
   void Flush();
   void FixedStep(float dt) override;
@@ -67,6 +87,11 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
  private:
   friend class Rigidbody2D;
   friend class Collider2D;
+
+  struct ParkedBody {
+    float minX, maxX;  // the body's shapes' extent
+    Rigidbody2D* rb;   // null once it came back
+  };
 
   struct StaticBody {
     b2Body* body;
@@ -86,11 +111,27 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   /// Keeps the body in the write-back list exactly while it is dynamic or kinematic.
   void TrackMoving(Rigidbody2D& rb);
   void WriteBack();
+  /// After a step: bodies asleep outside the span leave it.
+  void ParkResting();
+  /// Before a step: parked bodies the span or an awake body outside it reached come back.
+  void UnparkNear();
+  void UnparkIn(float minX, float maxX);
+  /// A body placed or moving, or a shape built, outside the span brings back what it nears.
+  void NearParked(const b2Body& body);
+  void NearParked(const Collider2D& c);
+  void NearParked(float minX, float maxX);
+  void Unpark(Rigidbody2D& rb);
+  /// Drops the body from the parked list (it comes back, or it goes away).
+  void ForgetParked(Rigidbody2D& rb);
+  /// Sorts the bodies parked in the last step into the list.
+  void MergeParked();
   /// A shared static body with room for another collider (made when all are full).
   int StaticBodyWithRoom();
   /// Finds the pairs of the proxies made since the last step when there are many, so that
   /// Box2D's scan of them for every destroyed proxy stays short. Call before destroying fixtures.
   void ShortenMoveBuffer();
+  /// Finds the pairs of every proxy made or moved since the last step, now.
+  void PairNow();
   void CountMovedProxies(const b2Body& body);
 
   // colliders
@@ -135,6 +176,14 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   std::vector<Collider2D*> m_dirtyColliders;
   std::vector<Collider2D*> m_scratch;
   std::vector<b2Body*> m_wakeScratch;
+  bool m_hasSpan = false;
+  bool m_unparkedSinceStep = false;  // their pairs are found before the step
+  float m_spanLeft = 0, m_spanRight = 0;
+  std::vector<ParkedBody> m_parked;  // by minX; entries of bodies that came back are null
+  size_t m_parkedSorted = 0;         // the sorted head of m_parked; newly parked ones follow
+  size_t m_parkedCount = 0;
+  float m_widestParked = 0;
+  std::vector<Rigidbody2D*> m_unparkScratch;
 };
 
 }  // namespace eng

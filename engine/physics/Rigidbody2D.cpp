@@ -29,13 +29,18 @@ void Rigidbody2D::OnDestroy() {
 }
 
 void Rigidbody2D::OnTransformChanged() {
-  if (!m_body || m_writingBack) return;
+  if ((!m_body && !m_parked) || m_writingBack) return;
   m_world->MarkDirty(*this);
+}
+
+void Rigidbody2D::Unpark() {
+  if (m_parked) m_world->Unpark(*this);
 }
 
 void Rigidbody2D::SetBodyType(BodyType type) {
   if (type == m_type) return;
   m_type = type;
+  Unpark();
   if (m_body) m_world->ChangeBodyType(*this);
 }
 
@@ -45,6 +50,7 @@ void Rigidbody2D::SetGravityScale(float scale) {
     return;
   }
   m_gravityScale = scale;
+  Unpark();
   if (!m_body) return;
   m_body->SetGravityScale(scale);
   m_body->SetAwake(true);  // a sleeping body would not notice
@@ -61,6 +67,7 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
     Log::Error("Rigidbody2D::SetVelocity: the velocity is not finite");
     return;
   }
+  Unpark();
   if (m_body)
     m_body->SetLinearVelocity({v.x, v.y});
   else
@@ -76,6 +83,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     Log::Error("Rigidbody2D::SetAngularVelocity: the velocity is not finite");
     return;
   }
+  Unpark();
   if (m_body)
     m_body->SetAngularVelocity(degreesPerSecond * kDegToRad);
   else
@@ -84,18 +92,21 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 
 void Rigidbody2D::SetFixedRotation(bool fixed) {
   m_fixedRotation = fixed;
+  Unpark();
   if (m_body) m_body->SetFixedRotation(fixed);
 }
 
 void Rigidbody2D::AddTorque(float torque) {
+  Unpark();
   if (m_body && std::isfinite(torque)) m_body->ApplyTorque(torque, true);
 }
 
 void Rigidbody2D::AddForce(Vec2 force) {
+  Unpark();
   if (m_body && Finite(force)) m_body->ApplyForceToCenter({force.x, force.y}, true);
 }
 
-float Rigidbody2D::Mass() const { return m_body ? m_body->GetMass() : 0.f; }
+float Rigidbody2D::Mass() const { return m_body ? m_body->GetMass() : m_parked ? m_parkedMass : 0.f; }
 
 void Rigidbody2D::SetLinearDamping(float damping) {
   if (!std::isfinite(damping) || damping < 0) {
@@ -103,6 +114,7 @@ void Rigidbody2D::SetLinearDamping(float damping) {
     return;
   }
   m_linearDamping = damping;
+  Unpark();
   if (m_body) m_body->SetLinearDamping(damping);
 }
 

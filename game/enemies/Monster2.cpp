@@ -66,6 +66,7 @@ void Monster2::KillMonsterMode1() {
   IsMoveLeft = !(TransformMonster->Position().x > heroX);
   _isRotate = true;
   _stand = false;
+  SetUpdatesPaused(false);  // it rolls, woken or not
 }
 
 }  // namespace lumbro

@@ -53,6 +53,7 @@ void MonsterBase::OnEnable() {
     RigidMonster->SetGravityScale(2);
     RigidMonster->SetVelocity({0, 0});
   }
+  if (WaitsForWake()) SetUpdatesPaused(true);
 }
 
 void MonsterBase::OnDisable() {
@@ -66,6 +67,7 @@ void MonsterBase::WakeUp() {
     MonsterAnimator->Play("Move");
   }
   IsActive = true;
+  SetUpdatesPaused(false);
 }
 
 void MonsterBase::OnTriggerEnter2D(eng::Collider2D& other) {

@@ -64,6 +64,9 @@ class MonsterBase : public eng::Component {
   bool IsMoveLeft = true;
   float Radius = 0;
 
+  /// A kind whose Update does nothing until the zone wakes it says so: it then stays off the
+  /// scene's update lists until WakeUp.
+  virtual bool WaitsForWake() const { return false; }
   /// The 30 points and their text at the monster, shared by both deaths.
   void AwardScore();
   /// Leaves the level: back into the pool. A kind that is part of another object, or a scene

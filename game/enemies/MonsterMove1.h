@@ -17,6 +17,8 @@ class MonsterMove1 : public MonsterBase {
   void Update() override;
 
  protected:
+  /// The walk starts when the zone wakes the walker (a kicked shell rolls before that too).
+  bool WaitsForWake() const override { return true; }
   /// One step of the walk; facing is the sprite whose flip shows the direction.
   void Walk(eng::SpriteRenderer* facing);
 };

@@ -22,6 +22,9 @@ void ActiveZone::Follow() {
   }
   const eng::Vec3 cam = ViewCamera->transform().Position();
   transform().SetPosition({cam.x + (Reach - Behind) * 0.5f, cam.y, 0});
+  // What rests further out than this waits outside the physics step until the zone nears it.
+  eng::PhysicsWorld::Of(scene()).SetActiveSpan(cam.x - halfWidth - Behind - ParkMargin,
+                                              cam.x + halfWidth + Reach + ParkMargin);
 }
 
 eng::GameObject& BuildTriggerZone(eng::Scene& scene, const char* name, std::string_view tag, int layer) {

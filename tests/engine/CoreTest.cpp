@@ -309,3 +309,50 @@ TEST(LogLines, ControlCharactersAreEscaped) {
     EXPECT_EQ(log.Lines().back().text, c.shown) << "the sink gets the escaped line";
   }
 }
+
+// A paused component takes its old place in the update order again: in the pass under way
+// when a component before it resumes it, in the next one when one after it does, and at the
+// end once it has been switched off and on meanwhile.
+TEST(Scene, PausedUpdatesResumeInTheirOldPlace) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  auto add = [&](const char* id) -> Recorder& { return scene.CreateObject(id).AddComponent<Recorder>(&log, id); };
+  Recorder& a = add("a");
+  Recorder& b = add("b");
+  Recorder& c = add("c");
+  struct Waker final : Component {
+    Component* target = nullptr;
+    void Update() override {
+      if (target) target->SetUpdatesPaused(false);
+      target = nullptr;
+    }
+  };
+  auto& waker = scene.CreateObject("w").AddComponent<Waker>();
+  Recorder& d = add("d");
+  auto updates = [&] {
+    log.clear();
+    scene.Tick(0.001f);  // no fixed step
+    std::vector<std::string> u;
+    for (const auto& line : log)
+      if (line.ends_with(":Update")) u.push_back(line.substr(0, 1));
+    return u;
+  };
+  updates();  // Start hooks
+  using V = std::vector<std::string>;
+  b.SetUpdatesPaused(true);
+  d.SetUpdatesPaused(true);
+  EXPECT_EQ(updates(), (V{"a", "c"}));
+  waker.target = &d;  // ahead of the waker: runs in this pass
+  EXPECT_EQ(updates(), (V{"a", "c", "d"}));
+  waker.target = &b;  // behind it: from the next pass, in its old place
+  EXPECT_EQ(updates(), (V{"a", "c", "d"}));
+  EXPECT_EQ(updates(), (V{"a", "b", "c", "d"}));
+  a.SetUpdatesPaused(true);
+  a.SetEnabled(false);
+  a.SetEnabled(true);  // still paused: OnEnable, no updates, and its place is now the last
+  EXPECT_EQ(updates(), (V{"b", "c", "d"}));
+  c.SetEnabled(false);
+  c.SetEnabled(true);  // after a's
+  a.SetUpdatesPaused(false);
+  EXPECT_EQ(updates(), (V{"b", "d", "a", "c"}));
+}

@@ -572,3 +572,64 @@ TEST_F(PhysicsTest, WriteBackFollowsBodiesThroughTypeChangesAndRemovals) {
   EXPECT_LT(Pos(*boxes[1]).y, 9.9f);
   EXPECT_NEAR(Pos(*boxes[3]).x, 9.4f, 1e-4f);
 }
+
+TEST_F(PhysicsTest, BodiesRestingOutsideTheActiveSpanLeaveTheStepAndComeBackAsTheyWere) {
+  GameObject& ground = scene.CreateObject("ground");
+  ground.AddComponent<PolygonCollider2D>().SetPoints({{-10, 0}, {120, 0}, {120, -2}, {-10, -2}});
+  ground.AddComponent<ContactLog>(&lines);
+  auto resting = [&](const std::string& name, float x) -> GameObject& {
+    GameObject& o = Box(name, {x, 0.6f}, {1, 1}, BodyType::Dynamic);
+    o.AddComponent<ContactLog>(&lines);
+    return o;
+  };
+  GameObject& near = resting("near", 0);
+  GameObject& pushed = resting("pushed", 40);
+  GameObject& lifted = resting("lifted", 80);
+  GameObject& pooled = resting("pooled", 100);
+  auto& world = PhysicsWorld::Of(scene);
+  world.SetActiveSpan(-5, 5);
+  Steps(60);  // they land, and Box2D puts them to sleep
+  auto* const lift = lifted.GetComponent<Rigidbody2D>();
+  EXPECT_FALSE(near.GetComponent<Rigidbody2D>()->Parked());
+  EXPECT_EQ(lift->Body(), nullptr);  // out of Box2D altogether
+  const float mass = lift->Mass();
+  EXPECT_GT(mass, 0.f);
+  EXPECT_TRUE(lift->Parked());
+  EXPECT_EQ(world.ParkedCount(), 3u);
+  EXPECT_EQ(world.Contacts().HeldCount(), 3u);
+  for (const std::string& line : Take()) EXPECT_EQ(line.find("exit"), std::string::npos) << line;
+
+  // Something thrown along the ground outside the span still meets what rests there.
+  GameObject& thrown = Box("thrown", {30, 0.55f}, {1, 1}, BodyType::Dynamic);
+  thrown.GetComponent<Rigidbody2D>()->SetVelocity({8, 0});
+  const float restX = Pos(pushed).x;
+  Steps(100);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "pushed: collision enter thrown"), lines.end());
+  EXPECT_GT(Pos(pushed).x, restX + 0.1f);
+  EXPECT_LT(Pos(thrown).x, Pos(pushed).x);
+  Take();
+
+  // The span reaching a parked body brings it back asleep and where it was; once it moves, its
+  // pair with the ground ends once, with no second enter.
+  const Vec2 at = Pos(lifted);
+  world.SetActiveSpan(75, 85);
+  Steps(1);
+  EXPECT_FALSE(lift->Parked());
+  ASSERT_NE(lift->Body(), nullptr);
+  EXPECT_FALSE(lift->Body()->IsAwake());
+  EXPECT_EQ(Pos(lifted), at);
+  EXPECT_EQ(lift->Body()->GetPosition().x, at.x);
+  EXPECT_EQ(lift->Mass(), mass);
+  lift->SetVelocity({0, 6});
+  Steps(5);
+  EXPECT_EQ(Take(), (Lines{"ground: collision exit lifted", "lifted: collision exit ground"}));
+
+  // Put away while parked, it ends its pairs like any body leaving the world.
+  ASSERT_TRUE(pooled.GetComponent<Rigidbody2D>()->Parked());
+  pooled.SetActive(false);
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"ground: collision exit pooled"}));
+  // And what the span left behind goes out in its turn.
+  EXPECT_TRUE(near.GetComponent<Rigidbody2D>()->Parked());
+  EXPECT_EQ(world.Contacts().HeldCount(), 1u);
+}

@@ -224,7 +224,7 @@ TEST(CommandLine, ErrorLinesNameWhatIsWrong) {
        "pipe target \"Maps/a\\x00b\\x0aerror: forged\\x1b[2J\" refused: it holds a NUL byte; skipped"},
       {"--seed 1x", 2, "--seed needs a whole number from -9223372036854775808 to 18446744073709551615, not '1x'"},
       {"'--bogus\nerror: forged\x1b[31m'", 2, "unknown argument '--bogus\\x0aerror: forged\\x1b[31m'"},
-      {"--headless --frames 1 --mode classic --world 7", 3, "\nerror: map Maps/level7_1 does not exist\n"},
+      {"--headless --frames 1 --mode classic --world 8 --level 5", 3, "\nerror: map Maps/level8_5 does not exist\n"},
       {"--headless --frames 1 --map '/no/such\x1b]0;title\x07\x7f.json'", 3,
        "\nerror: map /no/such\\x1b]0;title\\x07\\x7f.json does not exist\n"},
       {"--headless --frames 1 --input '/no/such\x9b" "2J\r'", 2, "lumbro: /no/such\\x9b2J\\x0d: cannot read"},

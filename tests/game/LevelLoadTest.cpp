@@ -386,9 +386,9 @@ TEST_F(LevelLoad, ObjectCellsThatCannotBeBuiltAreSkippedWithAWarning) {
 TEST_F(LevelLoad, MissingMapLogsAnErrorAndOffersTheWayHome) {
   eng::LogCapture log;
   world.map->Mode = kModeClassic;
-  world.classic->LoadMap1(7, 3);  // no such map is shipped
+  world.classic->LoadMap1(8, 5);  // a world has four levels: no such map is shipped
   ASSERT_EQ(log.Count(eng::LogLevel::Error), 1);
-  EXPECT_TRUE(log.Contains("map Maps/level7_3 does not exist"));
+  EXPECT_TRUE(log.Contains("map Maps/level8_5 does not exist"));
   EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
   EXPECT_FALSE(Hero().gameObject().ActiveSelf()) << "no life is lost in an empty level";
   EXPECT_TRUE(world.page->GameoverPopop->ActiveSelf()) << "the way home";

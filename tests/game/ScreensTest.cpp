@@ -1,7 +1,9 @@
 // The screens driven as a player drives them: by tapping buttons by name, with the page changes,
 // button effects and panels running on the game's own clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -294,9 +296,61 @@ TEST_F(Screens, TheOtherMapsGridShowsEightyItemsAScreenfulAtATime) {
   SetDevelopmentBuild(false);
 }
 
-// A level whose map is missing (troll levels not shipped yet, a deleted file) leaves the player a
-// way home instead of an empty screen.
-TEST_F(Screens, ALevelThatCannotBeBuiltOffersTheWayHome) {
+// Every troll level is reached from the one before: the grid starts the first, each end panel's
+// next button the following one, and the last one leads home with every item of the grid open.
+TEST_F(Screens, TheTrollSeriesRunsFromItsFirstLevelToTheModePage) {
+  world.map->Mode = kModeTroll;
+  ASSERT_TRUE(Pages().ShowPage("TrollLevelPage", true));
+  Frames(kPageChange);
+  ASSERT_TRUE(Click("Level 1", kEffect + kPageChange));
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE("troll level " + std::to_string(level));
+    ASSERT_EQ(Page(), "GamePage");
+    EXPECT_EQ(world.map->Level, level);
+    EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+    EXPECT_TRUE(Hero().IsPlaying());
+    EXPECT_GT(world.map->GameMapTransform->ChildCount(), 100) << "the level was built";
+    Game().ShowGameComplete();
+    EXPECT_EQ(prefs().GetInt("maxTrollPlayed", 1), level + 1);
+    EXPECT_EQ(world.map->IsHoanTat, level == 5);
+    ASSERT_TRUE(Click("ButtonContinue", kEffect + kPageChange));
+  }
+  EXPECT_EQ(Page(), "ModePage");
+
+  ASSERT_TRUE(Pages().ShowPage("TrollLevelPage", true));
+  Frames(kPageChange);
+  auto* grid = SelectTrollLevel::Instance;
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_TRUE(grid->PannelContain->GetChild(n - 1)->gameObject().GetComponent<LevelItem>()->IsOpen) << n;
+  ASSERT_TRUE(Click("Level 4", kEffect + kPageChange));
+  EXPECT_EQ(world.map->Level, 4);
+  EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+}
+
+// The game's assets with the map of troll level 5 taken away, copied once for the run.
+std::filesystem::path AssetsWithoutTrollLevelFive() {
+  namespace fs = std::filesystem;
+  static const struct Root {
+    fs::path path;
+    Root() {
+      path = fs::temp_directory_path() / ("lumbro-screens-assets-" + std::to_string(getpid()));
+      fs::remove_all(path);
+      fs::copy(LUMBRO_ASSET_DIR, path, fs::copy_options::recursive);
+      fs::remove(path / "Maps" / "level100_5.json");
+    }
+    ~Root() { fs::remove_all(path); }
+  } root;
+  return root.path;
+}
+
+class ScreensWithAMissingMap : public Screens {
+ protected:
+  std::string AssetRoot() const override { return AssetsWithoutTrollLevelFive().string(); }
+};
+
+// A level whose map is missing (a deleted or misnamed file) leaves the player a way home instead
+// of an empty screen.
+TEST_F(ScreensWithAMissingMap, ALevelThatCannotBeBuiltOffersTheWayHome) {
   prefs().SetInt("maxTrollPlayed", 5);
   world.map->Mode = kModeTroll;
   ASSERT_TRUE(Pages().ShowPage("TrollLevelPage", true));

@@ -54,10 +54,10 @@ class ShippedOtherMaps : public GameFixture {
 
 TEST_F(ShippedOtherMaps, EveryHiddenAreaIsReachedAndLeftByItsPipes) {
   // The maps with a hidden bonus area; every other map has no pipe that leads anywhere.
-  const std::vector<int> withArea = {2,  5,  8,  10, 11, 12, 14, 16, 17, 19, 20, 51, 52, 55,
-                                     56, 58, 60, 63, 65, 67, 68, 70, 72, 75, 76, 79, 80};
+  const std::vector<int> withArea = {2,  5,  8,  10, 11, 12, 14, 16, 17, 19, 20, 21, 24, 25,
+                                     27, 30, 32, 35, 37, 40, 42, 45, 48, 49, 51, 52, 55, 56,
+                                     58, 60, 63, 65, 67, 68, 70, 72, 75, 76, 79, 80};
   for (int level = 1; level <= 80; ++level) {
-    if (level > 20 && level < 51) continue;  // maps 21 to 50 are not in this list
     SCOPED_TRACE("other map " + std::to_string(level));
     ASSERT_EQ(StartLevel(world, {kModeOther, 0, level, {}}), "");
     Settle();

@@ -58,6 +58,8 @@ TEST_F(ShippedRooms, EveryRoomIsReachedAndLeftByItsPipes) {
       {2, 1, "level21b"}, {2, 2, "level22b"}, {2, 3, "level23b"},
       {3, 1, "level31b"}, {3, 2, "level32b"}, {3, 3, "level33b"},
       {4, 1, "level41b"}, {4, 2, "level42b"}, {4, 3, "level43b"},
+      {7, 1, "level71b"}, {7, 2, "level72b"}, {7, 3, "level73b"},
+      {8, 1, "level81b"}, {8, 2, "level82b"}, {8, 3, "level83b"},
   };
   for (const auto& c : cases) {
     const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);

@@ -2,8 +2,8 @@
 // for the game's --input.
 //
 //   lumbro_bot [--out DIR] [--seed N] [--size WxH] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] LEVEL...
-// LEVEL is W-L for a classic level (1-1 .. 4-4), tN for troll level N or oN for other map N;
-// "all" names every shipped classic level (worlds 1 to 4) and troll level 1, "others" every
+// LEVEL is W-L for a classic level (1-1 .. 8-4), tN for troll level N or oN for other map N;
+// "all" names every shipped classic level (worlds 1 to 8) and troll levels 1 to 5, "others" every
 // shipped other map. Exit status 0 when every level completed,
 // 1 when one did not, 2 on a bad command line. --size plays in a window of that size (default
 // 1280x720): the view's width decides when monsters and hazards wake. --jobs plays that many levels at once; --game
@@ -31,9 +31,11 @@ namespace {
 
 using lumbro::bot::LevelId;
 
-// The classic levels that "all" names: worlds 1 to kLastWorld, each up to its last shipped level.
-constexpr int kLastWorld = 4;
-constexpr int kLastLevel[kLastWorld] = {4, 4, 4, 3};
+// The classic levels that "all" names: worlds 1 to kLastWorld, each up to its last shipped level
+// (0: none of the world is shipped yet).
+constexpr int kLastWorld = 8;
+constexpr int kLastLevel[kLastWorld] = {4, 4, 4, 4, 0, 0, 4, 4};
+constexpr int kTrollLevels = 5;
 
 bool ParseLevel(const std::string& text, LevelId& id) {
   int a = 0, b = 0;
@@ -152,7 +154,7 @@ int main(int argc, char** argv) {
     else if (arg == "all") {
       for (int w = 1; w <= kLastWorld; ++w)
         for (int l = 1; l <= kLastLevel[w - 1]; ++l) levels.push_back({false, w, l});
-      levels.push_back({true, 1, 1});
+      for (int l = 1; l <= kTrollLevels; ++l) levels.push_back({true, 1, l});
     } else if (arg == "others") {
       const char* dir = std::getenv("LUMBRO_ASSETS");
       for (const LevelId& id : lumbro::bot::OtherMaps(dir && *dir ? dir : LUMBRO_ASSET_DIR)) levels.push_back(id);
