@@ -122,6 +122,21 @@ bool LevelLoader::ReadMap(const std::string& assetName, std::string& text) {
   return true;
 }
 
+std::string LevelLoader::CheckWithoutBuilding(const std::string& path,
+                                              const std::function<bool(const eng::tiled::Map&)>& check) {
+  const std::string keptError = m_map.LastLoadError, keptFile = m_currentFile, keptOverride = m_map.MapFileOverride;
+  m_map.MapFileOverride = path;
+  m_map.LastLoadError.clear();
+  std::string text;
+  eng::tiled::Map doc;
+  const bool loads = ReadMap(path, text) && ParseMap(text, doc) && check(doc);
+  std::string why = loads ? std::string() : m_map.LastLoadError;
+  m_map.LastLoadError = keptError;
+  m_currentFile = keptFile;
+  m_map.MapFileOverride = keptOverride;
+  return why;
+}
+
 bool LevelLoader::ParseMap(const std::string& text, eng::tiled::Map& doc) {
   eng::tiled::ParseError parseError;
   if (!eng::tiled::Parse(text, m_currentFile, doc, parseError)) return Refuse(parseError.message);
