@@ -1,5 +1,6 @@
 #include "tools/bot/OtherMaps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,8 +46,20 @@ bool ParseOtherMap(const std::string& text, LevelId& id) {
 }
 
 std::vector<LevelId> OtherMaps(const std::filesystem::path& assetDir) {
+  // every OtherMaps/levelN.json there is, in the order of N: the series may be shipped with gaps
+  std::vector<int> numbers;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(assetDir / "OtherMaps", ec)) {
+    const std::string name = entry.path().filename().string();
+    int n = 0;
+    char rest = 0;
+    if (std::sscanf(name.c_str(), "level%d.jso%c", &n, &rest) == 2 && rest == 'n' && n > 0 &&
+        name == "level" + std::to_string(n) + ".json")
+      numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
   std::vector<LevelId> out;
-  for (int n = 1; std::filesystem::exists(assetDir / "OtherMaps" / ("level" + std::to_string(n) + ".json")); ++n) {
+  for (int n : numbers) {
     LevelId id;
     id.other = true;
     id.level = n;

@@ -33,7 +33,7 @@ float OtherMapClimbWorth();
 
 /// "o4": other map 4. False for anything else.
 bool ParseOtherMap(const std::string& text, LevelId& id);
-/// Every shipped other map, in order: OtherMaps/level1.json up to the last one before a gap.
+/// Every shipped other map, in order: each OtherMaps/levelN.json, by N.
 std::vector<LevelId> OtherMaps(const std::filesystem::path& assetDir);
 
 }  // namespace lumbro::bot
