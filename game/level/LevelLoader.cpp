@@ -122,10 +122,19 @@ bool LevelLoader::ReadMap(const std::string& assetName, std::string& text) {
   return true;
 }
 
-bool LevelLoader::ParseMap(const std::string& text, eng::tiled::Map& doc) {
+const eng::tiled::Map* LevelLoader::ParseMap(std::string text) {
+  if (m_parsedValid && m_parsedFile == m_currentFile && m_parsedText == text) return &m_parsed;
+  m_parsedValid = false;
+  m_parsed = eng::tiled::Map{};
   eng::tiled::ParseError parseError;
-  if (!eng::tiled::Parse(text, m_currentFile, doc, parseError)) return Refuse(parseError.message);
-  return true;
+  if (!eng::tiled::Parse(text, m_currentFile, m_parsed, parseError)) {
+    Refuse(parseError.message);
+    return nullptr;
+  }
+  m_parsedText = std::move(text);
+  m_parsedFile = m_currentFile;
+  m_parsedValid = true;
+  return &m_parsed;
 }
 
 bool LevelLoader::Refuse(const std::string& why) {
