@@ -18,7 +18,8 @@ const char* UsageText() {
   return "usage: lumbro [--windowed|--fullscreen] [--userdir DIR] [--mode classic|troll|other] [--world W] [--level "
          "L]\n"
          "              [--map PATH] [--size WxH] [--headless] [--frames N] [--input FILE] [--seed N] [--trace]\n"
-         "              [--dump-state] [--dump-level] [--list-ui] [--screenshot FILE.png] [--help] [--version]\n";
+         "              [--dump-state] [--dump-level] [--list-ui] [--screenshot FILE.png] [--help] [--version]\n"
+         "              [--map PATH --watch] [--overview FILE.png [--overview-height N]]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -58,7 +59,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.dumpState = true;
     else if (arg == "--dump-level")
       o.dumpLevel = true;
-    else if (arg == "--list-ui")
+    else if (arg == "--watch")
+      o.watch = true;
+    else if (arg == "--overview") {
+      if (!value(v)) return std::nullopt;
+      o.overview = v;
+    } else if (arg == "--overview-height") {
+      if (!number(o.overviewHeight, 16, 4320)) return std::nullopt;
+    } else if (arg == "--list-ui")
       o.listUi = true;
     else if (arg == "--help" || arg == "-h")
       o.help = true;
@@ -115,6 +123,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       error = "unknown argument '" + std::string(arg) + "'";
       return std::nullopt;
     }
+  }
+  if (o.watch && o.mapPath.empty()) {
+    error = "--watch reloads the file of --map PATH: name one";
+    return std::nullopt;
+  }
+  if (!o.overview.empty() && !o.StartsLevel()) {
+    error = "--overview draws a level: name one with --map PATH, --world, --level or --mode";
+    return std::nullopt;
   }
   if (o.mode == "other" && o.world > 0) {
     error = "--world names a classic world; the other maps are numbered by --level alone";

@@ -19,6 +19,9 @@ struct Options {
   bool trace = false, dumpState = false, dumpLevel = false;
   bool listUi = false;  ///< at the end, name what a script can click on the screen shown
   std::string screenshot;
+  std::string overview;    ///< draw the whole level into this PNG and stop
+  int overviewHeight = 0;  ///< the overview's height in pixels; 0: the --size height
+  bool watch = false;      ///< reload the --map file whenever it changes on disk
   bool help = false, version = false;
   /// True when the command line asks for a level to start straight away.
   bool StartsLevel() const { return !mode.empty() || world > 0 || level > 0 || !mapPath.empty(); }

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/Overview.h"
 #include "app/StateDump.h"
+#include "app/Watch.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -103,7 +105,7 @@ int RunGame(const Options& o) {
       return 2;
     }
   }
-  const bool headless = o.headless || o.dumpLevel;
+  const bool headless = o.headless || o.dumpLevel || !o.overview.empty();
   if (!headless && !HasDisplay()) {
     eng::Log::WriteStderr("lumbro: no display: set DISPLAY or run with --headless");
     return 1;
@@ -173,8 +175,16 @@ int RunGame(const Options& o) {
   if (direct) StartLevel(w, ChoiceOf(o));
   const bool loadFailed = !w.map->LastLoadError.empty();
   if (loadFailed && headless) return 3;
+  if (!o.overview.empty()) {
+    std::string error;
+    if (SaveOverview(scene, w, o.overview, o.overviewHeight > 0 ? o.overviewHeight : height, error)) return 0;
+    eng::Log::WriteStderr("lumbro: " + error);
+    return 1;
+  }
 
   FrameStep step(scene, w, input, width, height);
+  std::optional<MapWatch> watch;
+  if (o.watch) watch.emplace(ChoiceOf(o));
   std::string line;
   auto last = std::chrono::steady_clock::now();
   bool running = true, focused = true, fullscreen = o.fullscreen;
@@ -210,6 +220,7 @@ int RunGame(const Options& o) {
       in.dt = focused ? std::chrono::duration<float>(now - last).count() : 0;
       last = now;
     }
+    if (watch) watch->Poll(w, frame);
     result = step.Run(in);
     for (const ClickFailure& failure : result.clickFailures)
       eng::Log::WriteStderr("lumbro: frame " + std::to_string(frame) + ": cannot click " + failure.name + ": " +

@@ -40,6 +40,11 @@ class ClassicLoader final : public LevelLoader {
   /// Builds the level from a map document; false when it is missing or broken (the level stays
   /// empty, and the end panel says why).
   bool Load(const std::string& fileName);
+  /// Why the designer's map file at `path` would be refused (unreadable, broken, past a limit),
+  /// with nothing of the level in play touched; empty when it would load.
+  std::string CheckFile(const std::string& path) {
+    return CheckWithoutBuilding(path, [this](const eng::tiled::Map& doc) { return ValidateMap(doc) && CheckLimits(doc); });
+  }
 
   // ---- builders of the layers ----
   void CreateMap(const std::vector<int32_t>& map, bool isBg);

@@ -122,6 +122,21 @@ bool LevelLoader::ReadMap(const std::string& assetName, std::string& text) {
   return true;
 }
 
+std::string LevelLoader::CheckWithoutBuilding(const std::string& path,
+                                              const std::function<bool(const eng::tiled::Map&)>& check) {
+  const std::string keptError = m_map.LastLoadError, keptFile = m_currentFile, keptOverride = m_map.MapFileOverride;
+  m_map.MapFileOverride = path;
+  m_map.LastLoadError.clear();
+  std::string text;
+  const eng::tiled::Map* doc = nullptr;
+  const bool loads = ReadMap(path, text) && (doc = ParseMap(std::move(text))) && check(*doc);
+  std::string why = loads ? std::string() : m_map.LastLoadError;
+  m_map.LastLoadError = keptError;
+  m_currentFile = keptFile;
+  m_map.MapFileOverride = keptOverride;
+  return why;
+}
+
 const eng::tiled::Map* LevelLoader::ParseMap(std::string text) {
   if (m_parsedValid && m_parsedFile == m_currentFile && m_parsedText == text) return &m_parsed;
   m_parsedValid = false;

@@ -5,6 +5,7 @@
 // loader (ClassicLoader; the other maps' loader beside it) derives from this and writes its
 // load as its own list of steps. The level's state it builds into is GameMap's.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,6 +70,10 @@ class LevelLoader : public eng::Component {
   eng::Vec2 BoxSize(const eng::tiled::Object& object) const;
 
   // ---- the steps every family takes ----
+  /// The steps of a load that can refuse a map, run on the file at `path` with nothing built and
+  /// nothing of the level in play touched: empty when the file would load, else its error line.
+  /// `check` is the family's own check of the document.
+  std::string CheckWithoutBuilding(const std::string& path, const std::function<bool(const eng::tiled::Map&)>& check);
   /// The map document: the designer's file of GameMap::MapFileOverride if there is one, else the
   /// asset `assetName`. Sets m_currentFile; false (Refuse) when there is none.
   bool ReadMap(const std::string& assetName, std::string& text);

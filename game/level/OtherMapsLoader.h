@@ -25,6 +25,11 @@ class OtherMapsLoader final : public LevelLoader {
   /// Starts other map `level` ("OtherMaps/level<level>", or GameMap::MapFileOverride). A map
   /// that is missing or broken leaves the level empty; the end panel says so.
   void LoadOtherMap(int level);
+  /// Why the designer's map file at `path` would be refused, with nothing of the level in play
+  /// touched; empty when it would load.
+  std::string CheckFile(const std::string& path) {
+    return CheckWithoutBuilding(path, [this](const eng::tiled::Map& doc) { return CheckMap(doc); });
+  }
   /// The background group of other map `level`; `previous` for the levels without one.
   static int BackgroundOfLevel(int level, int previous);
 

@@ -192,6 +192,31 @@ TEST_F(LevelLoad, ALevelFourContinuedFirstUsesSheetZero) {
   EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
 }
 
+// Worlds 5 and 6 follow world 4 in play: the level after 4-4 is 5-1, and each level of both
+// worlds, played in order, loads with the look of the world-and-level table (a castle keeps its
+// level 3's sheet and background).
+TEST_F(LevelLoad, WorldsFiveAndSixFollowInOrder) {
+  world.map->Mode = kModeClassic;
+  world.classic->LoadMap1(4, 4);
+  ASSERT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+  const struct {
+    int world, level, sheet, background;
+  } order[] = {{5, 1, 1, 0}, {5, 2, 1, 0}, {5, 3, 3, 2}, {5, 4, 3, 2},
+               {6, 1, 1, 1}, {6, 2, 1, 1}, {6, 3, 3, 2}, {6, 4, 3, 2}};
+  for (const auto& want : order) {
+    SCOPED_TRACE(std::to_string(want.world) + "-" + std::to_string(want.level));
+    world.map->NextLevel();
+    world.map->Play();
+    EXPECT_EQ(world.map->Map, want.world);
+    EXPECT_EQ(world.map->Level, want.level);
+    EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+    EXPECT_EQ(world.map->TiledMapNumber(), want.sheet);
+    EXPECT_EQ(world.map->BackgroundNumber(), want.background);
+    EXPECT_GE(world.map->Width, 230);
+    EXPECT_GT(world.map->GameMapTransform->ChildCount(), 100);
+  }
+}
+
 TEST_F(LevelLoad, ShippedLevelsLoad) {
   world.map->Mode = kModeClassic;
   for (int w = 1; w <= 2; ++w)

@@ -514,10 +514,10 @@ TEST_F(OtherMaps, MapsThatCannotBePlayedSayWhyAndShowTheLevelNotAvailablePanel) 
     EXPECT_TRUE(Children("TilePrefab").empty()) << "nothing of this one is built";
     EXPECT_TRUE(PanelShown());
   }
-  // A level without a map.
+  // A level without a map: one past the end of the series.
   eng::LogCapture log;
-  const std::string error = StartLevel(world, {kModeOther, 0, 79, ""});
-  EXPECT_EQ(error, "map OtherMaps/level79 does not exist");
+  const std::string error = StartLevel(world, {kModeOther, 0, 81, ""});
+  EXPECT_EQ(error, "map OtherMaps/level81 does not exist");
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
   EXPECT_TRUE(PanelShown());
   // The next map plays again.
@@ -585,9 +585,9 @@ TEST_F(OtherMaps, TheCommandLineStartsAnOtherMap) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("\"mode\":3"), std::string::npos) << out;
   EXPECT_NE(out.find("\"level\":4"), std::string::npos) << out;
-  out = run("--headless --frames 1 --mode other --level 79", status);
+  out = run("--headless --frames 1 --mode other --level 81", status);
   EXPECT_EQ(status, 3) << out;
-  EXPECT_NE(out.find("OtherMaps/level79 does not exist"), std::string::npos) << out;
+  EXPECT_NE(out.find("OtherMaps/level81 does not exist"), std::string::npos) << out;
   run("--headless --frames 1 --mode other --world 2 --level 1", status);
   EXPECT_EQ(status, 2);
   unsetenv("LUMBRO_ASSETS");

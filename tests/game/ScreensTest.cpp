@@ -505,6 +505,29 @@ TEST_F(Screens, FinishingTheLastLevelOfASeriesReturnsToTheModePage) {
   }
 }
 
+// The top of the other maps, the real maps: "Level 51" on the grid's second screen starts map 51,
+// each finished map's "NEXT>>" starts the next one, and the last one leads home.
+TEST_F(Screens, TheLastOtherMapsRunInOrderFromTheGridToTheModePage) {
+  prefs().SetInt("maxOtherPlayed", 80);
+  world.map->Mode = kModeOther;
+  ASSERT_TRUE(Pages().ShowPage("ModernLevelPage", true));
+  Frames(kPageChange);
+  ASSERT_TRUE(Click("ButtonNextPage"));
+  ASSERT_TRUE(Click("Level 51", kEffect + kPageChange));
+  ASSERT_EQ(Page(), "GamePage");
+  for (int level = 51; level <= 80; ++level) {
+    SCOPED_TRACE("other map " + std::to_string(level));
+    ASSERT_EQ(world.map->Level, level);
+    ASSERT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+    EXPECT_TRUE(Hero().IsPlaying());
+    Game().ShowGameComplete();
+    EXPECT_EQ(world.map->IsHoanTat, level == 80);
+    ASSERT_TRUE(Click("ButtonContinue", kEffect + kPageChange));
+  }
+  EXPECT_EQ(Page(), "ModePage");
+  EXPECT_FALSE(world.map->IsHoanTat);
+}
+
 TEST_F(Screens, NewGameRestartsTheRightLevelInEachMode) {
   world.map->Mode = kModeClassic;
   world.map->Map = 3;

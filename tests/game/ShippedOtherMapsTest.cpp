@@ -1,9 +1,11 @@
 // The hidden bonus areas of the shipped other maps, in the real maps: down the map's enter pipe
 // the hero drops into the sealed area and stands there; down the area's exit pipe he comes out
 // at the spawn spot further along the way, on ground, still playing. The maps without an area
-// have no pipes that lead anywhere.
+// have no pipes that lead anywhere. Every other map on disk is taken, so a new map's area is
+// covered as it lands.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,33 +55,42 @@ class ShippedOtherMaps : public GameFixture {
 };
 
 TEST_F(ShippedOtherMaps, EveryHiddenAreaIsReachedAndLeftByItsPipes) {
-  // The maps with a hidden bonus area; every other map has no pipe that leads anywhere.
-  const std::vector<int> withArea = {2, 5, 8, 10, 11, 12, 14, 16, 17, 19, 20};
-  for (int level = 1; level <= 20; ++level) {
+  const std::filesystem::path maps = std::filesystem::path(LUMBRO_ASSET_DIR) / "OtherMaps";
+  int areas = 0;
+  for (int level = 1; std::filesystem::exists(maps / ("level" + std::to_string(level) + ".json")); ++level) {
     SCOPED_TRACE("other map " + std::to_string(level));
     ASSERT_EQ(StartLevel(world, {kModeOther, 0, level, {}}), "");
     Settle();
-    const auto enters = Pipes(PipeType::enter), exits = Pipes(PipeType::exit);
-    if (std::find(withArea.begin(), withArea.end(), level) == withArea.end()) {
-      EXPECT_TRUE(enters.empty() && exits.empty());
-      continue;
-    }
-    ASSERT_EQ(enters.size(), 1u);
-    ASSERT_EQ(exits.size(), 1u);
+    const size_t enters = Pipes(PipeType::enter).size(), exits = Pipes(PipeType::exit).size();
+    // a pipe that leads in has one that leads out, and the other way round
+    EXPECT_EQ(enters == 0, exits == 0);
+    if (enters == 0) continue;
+    ++areas;
     ASSERT_NE(world.map->FallTransform, nullptr);
     ASSERT_NE(world.map->SpawnTransform, nullptr);
-    const float enterX = enters[0]->transform().Position().x;
-
-    ASSERT_TRUE(GoDown(*enters[0])) << "down the enter pipe";
-    ExpectLandedUnder(*world.map->FallTransform, "in the hidden area");
-    EXPECT_EQ(world.map->Level, level);
-
-    ASSERT_TRUE(GoDown(*exits[0])) << "down the area's exit pipe";
-    ExpectLandedUnder(*world.map->SpawnTransform, "back on the way");
-    // the way out leads on, not back to before the area's pipe
-    EXPECT_GT(HeroX(), enterX);
-    EXPECT_EQ(world.map->Level, level);
+    for (size_t i = 0; i < enters; ++i) {
+      SCOPED_TRACE("enter pipe " + std::to_string(i));
+      ASSERT_EQ(StartLevel(world, {kModeOther, 0, level, {}}), "");
+      Settle();
+      const OtherMapPipe& in = *Pipes(PipeType::enter)[i];
+      const float enterX = in.transform().Position().x;
+      ASSERT_TRUE(GoDown(in)) << "down the enter pipe";
+      ExpectLandedUnder(*world.map->FallTransform, "in the hidden area");
+      EXPECT_EQ(world.map->Level, level);
+      for (size_t j = 0; j < exits; ++j) {
+        SCOPED_TRACE("exit pipe " + std::to_string(j));
+        if (j > 0) {
+          ASSERT_TRUE(GoDown(in)) << "down the enter pipe again";
+        }
+        ASSERT_TRUE(GoDown(*Pipes(PipeType::exit)[j])) << "down the area's exit pipe";
+        ExpectLandedUnder(*world.map->SpawnTransform, "back on the way");
+        // the way out leads on, not back to before the area's pipe
+        EXPECT_GT(HeroX(), enterX);
+        EXPECT_EQ(world.map->Level, level);
+      }
+    }
   }
+  EXPECT_GT(areas, 0) << "no shipped other map has a hidden area";
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
-// The shipped levels' bonus rooms, in the real maps: down the level's entry pipe into the room,
-// out of the room's first exit pipe; back through the room's pipe, out of the level's first
-// exit pipe, world and level unchanged all the way.
+// The shipped levels' bonus rooms, in the real maps: down each of a level's entry pipes into its
+// room, out of the room's first exit pipe; back through the room's pipe, out of the level's
+// first exit pipe further on, world and level unchanged all the way. Every classic and troll map
+// on disk is taken, so a new level's pipes are covered as it lands, and every room file must be
+// reached from some level.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,41 +55,55 @@ class ShippedRooms : public GameFixture {
 };
 
 TEST_F(ShippedRooms, EveryRoomIsReachedAndLeftByItsPipes) {
-  const struct {
-    int world, level;
-    const char* room;
-  } cases[] = {
-      {1, 1, "level11b"}, {1, 2, "level12b"}, {1, 3, "level13b"},
-      {2, 1, "level21b"}, {2, 2, "level22b"}, {2, 3, "level23b"},
-      {3, 1, "level31b"}, {3, 2, "level32b"}, {3, 3, "level33b"},
-      {4, 1, "level41b"}, {4, 2, "level42b"}, {4, 3, "level43b"},
-      {7, 1, "level71b"}, {7, 2, "level72b"}, {7, 3, "level73b"},
-      {8, 1, "level81b"}, {8, 2, "level82b"}, {8, 3, "level83b"},
-  };
-  for (const auto& c : cases) {
-    const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);
-    SCOPED_TRACE(name);
-    world.map->Mode = kModeClassic;
-    world.classic->LoadMap1(c.world, c.level);
-    ASSERT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
-    Settle();
-    ASSERT_FALSE(world.map->PipesIn.empty());
-    const Pipe& down = *world.map->PipesIn.front();
-    EXPECT_EQ(down.Map, c.room);
-    ASSERT_TRUE(GoThrough(down)) << "into the room";
-    EXPECT_EQ(world.map->Map, c.world);
-    EXPECT_EQ(world.map->Level, c.level);
-    ASSERT_FALSE(world.map->PipesOut.empty());
-    ExpectOutOf(*world.map->PipesOut.front(), name + "'s room");
-
-    ASSERT_FALSE(world.map->PipesIn.empty());
-    ASSERT_TRUE(GoThrough(*world.map->PipesIn.front())) << "out of the room";
-    EXPECT_EQ(world.map->Map, c.world);
-    EXPECT_EQ(world.map->Level, c.level);
-    ASSERT_FALSE(world.map->PipesOut.empty());
-    EXPECT_EQ(world.map->PipesOut.front()->Map, c.room) << "back in the level";
-    ExpectOutOf(*world.map->PipesOut.front(), name);
+  namespace fs = std::filesystem;
+  const fs::path maps = fs::path(LUMBRO_ASSET_DIR) / "Maps";
+  const std::regex levelName(R"(level(\d)_(\d)\.json)"), trollName(R"(level100_(\d+)\.json)"),
+      roomName(R"((level\d\db)\.json)");
+  std::vector<LevelChoice> levels;
+  std::set<std::string> rooms, entered;
+  for (const fs::directory_entry& e : fs::directory_iterator(maps)) {
+    const std::string file = e.path().filename().string();
+    std::smatch m;
+    if (std::regex_match(file, m, trollName))
+      levels.push_back({kModeTroll, 1, std::stoi(m[1]), {}});
+    else if (std::regex_match(file, m, levelName))
+      levels.push_back({kModeClassic, std::stoi(m[1]), std::stoi(m[2]), {}});
+    else if (std::regex_match(file, m, roomName))
+      rooms.insert(m[1]);
   }
+  ASSERT_FALSE(levels.empty());
+  for (const LevelChoice& level : levels) {
+    const std::string name = (level.mode == kModeTroll ? "troll " : "") + std::to_string(level.world) + "-" +
+                             std::to_string(level.level);
+    ASSERT_EQ(StartLevel(world, level), "") << name;
+    const size_t pipes = world.map->PipesIn.size();
+    for (size_t i = 0; i < pipes; ++i) {
+      SCOPED_TRACE(name + ", entry pipe " + std::to_string(i));
+      ASSERT_EQ(StartLevel(world, level), "");
+      Settle();
+      ASSERT_EQ(world.map->PipesIn.size(), pipes);
+      const Pipe& down = *world.map->PipesIn[i];
+      const std::string room = down.Map;
+      const float downX = down.transform().Position().x;
+      ASSERT_TRUE(GoThrough(down)) << "into " << room;
+      ASSERT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
+      if (down.IsOpen) continue;  // a pipe that starts another level at its start: that level is taken on its own
+      entered.insert(room);
+      EXPECT_EQ(world.map->Map, level.world);
+      EXPECT_EQ(world.map->Level, level.level);
+      ASSERT_FALSE(world.map->PipesOut.empty()) << room << " has no exit pipe to come out of";
+      ExpectOutOf(*world.map->PipesOut.front(), room);
+
+      ASSERT_FALSE(world.map->PipesIn.empty()) << room << " has no way back";
+      ASSERT_TRUE(GoThrough(*world.map->PipesIn.front())) << "out of " << room;
+      EXPECT_EQ(world.map->Map, level.world);
+      EXPECT_EQ(world.map->Level, level.level);
+      ASSERT_FALSE(world.map->PipesOut.empty());
+      ExpectOutOf(*world.map->PipesOut.front(), name);
+      EXPECT_GT(HeroX(), downX) << "back in " << name << " further on than the pipe down";
+    }
+  }
+  for (const std::string& room : rooms) EXPECT_TRUE(entered.count(room)) << room << " is entered from no level";
 }
 
 }  // namespace

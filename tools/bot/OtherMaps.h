@@ -26,13 +26,6 @@ struct Move {
 /// spring's whole throw, and waits long enough for a platform to come back.
 const std::vector<Move>& OtherMapMoves();
 
-/// Plays the script stored as DIR/<name>.input, in process and (when `game` names the game's
-/// executable) through the game itself, in the limits' view and with their seed; true when both
-/// reach the end. Sets line to the report.
-bool ReplayStored(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
-                  const std::filesystem::path& dir, const std::string& game, const BotLimits& limits,
-                  std::string& line);
-
 /// What a unit of height above the start is worth to the search, in units of way towards the
 /// flag: the other maps climb walls on lifts, zigzags and springs that lead nowhere across.
 /// 0.5, or LUMBRO_BOT_CLIMB from the environment (a map of long climbs searches better with 1).
@@ -40,7 +33,7 @@ float OtherMapClimbWorth();
 
 /// "o4": other map 4. False for anything else.
 bool ParseOtherMap(const std::string& text, LevelId& id);
-/// Every shipped other map, in order: OtherMaps/level1.json up to the last one before a gap.
+/// Every shipped other map, in order: each OtherMaps/levelN.json, by N.
 std::vector<LevelId> OtherMaps(const std::filesystem::path& assetDir);
 
 }  // namespace lumbro::bot

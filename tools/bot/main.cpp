@@ -1,17 +1,25 @@
 // lumbro_bot: plays shipped levels to their end and writes the winning input of each as a script
-// for the game's --input.
+// for the game's --input, or proves the stored ones.
 //
-//   lumbro_bot [--out DIR] [--seed N] [--size WxH] [--plays N] [--jobs N] [--game LUMBRO] [--replay DIR] LEVEL...
-// LEVEL is W-L for a classic level (1-1 .. 8-4), tN for troll level N or oN for other map N;
-// "all" names every shipped classic level (worlds 1 to 8) and troll levels 1 to 5, "others" every
-// shipped other map. Exit status 0 when every level completed,
-// 1 when one did not, 2 on a bad command line. --size plays in a window of that size (default
-// 1280x720): the view's width decides when monsters and hazards wake. --jobs plays that many levels at once; --game
-// names the game's executable, which then replays every winning script too. A level not completed
-// leaves OUT/<level>.best.input, the furthest the search got; LUMBRO_BOT_DEBUG=1 in the
-// environment writes every step of the search on stderr. --replay DIR searches nothing: it plays
-// the scripts stored in DIR (DIR/<level>.input, as --out writes them) and fails where one no
-// longer reaches the end (a script wins for the --size it was found at).
+//   lumbro_bot [--out DIR] [--seed N] [--size WxH] [--plays N] [--jobs N] [--game LUMBRO]
+//              [--replay DIR [--no-search] | --refresh DIR | --stamp DIR] LEVEL...
+// LEVEL is W-L for a classic level, tN for troll level N or oN for other map N; "all" names every
+// shipped classic and troll level, "others" every shipped other map, "every" both. Exit status 0
+// when every level completed, 1 when one did not, 2 on a bad command line. --size plays in a
+// window of that size (default 1280x720): the view's width decides when monsters and hazards
+// wake. --jobs plays that many levels at once; --game names the game's executable, which then
+// replays every winning input too.
+//
+// Without --replay, --refresh or --stamp it searches each level and writes OUT/<level>.input; a
+// level not completed leaves OUT/<level>.best.input, the furthest the search got.
+// LUMBRO_BOT_DEBUG=1 in the environment writes every step of a search on stderr.
+//
+// DIR holds the stored inputs for the --size, DIR/<level>.input, each with a digest of the map
+// files it won (see Stored.h). --replay DIR proves each level by its stored input; it searches
+// (into OUT) only a level whose maps' digest changed or which has none, and --no-search replays
+// the stored inputs whatever their digest. --refresh DIR keeps the stored inputs that still
+// match and win and searches the others, writing them into DIR. --stamp DIR writes the current
+// digest into stored inputs that win as they are.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,16 +34,24 @@
 #include "engine/core/Log.h"
 #include "tools/bot/LevelBot.h"
 #include "tools/bot/OtherMaps.h"
+#include "tools/bot/Stored.h"
 
 namespace {
 
 using lumbro::bot::LevelId;
 
-// The classic levels that "all" names: worlds 1 to kLastWorld, each up to its last shipped level
-// (0: none of the world is shipped yet).
-constexpr int kLastWorld = 8;
-constexpr int kLastLevel[kLastWorld] = {4, 4, 4, 4, 0, 0, 4, 4};
-constexpr int kTrollLevels = 5;
+// Every shipped classic level (Maps/levelW_L.json, worlds 1 to 8, levels 1 to 4) and troll level
+// (Maps/level100_N.json, up to the last before a gap), in playing order.
+std::vector<LevelId> ClassicAndTroll(const std::filesystem::path& assetDir) {
+  std::vector<LevelId> out;
+  for (int w = 1; w <= 8; ++w)
+    for (int l = 1; l <= 4; ++l)
+      if (std::filesystem::exists(assetDir / "Maps" / ("level" + std::to_string(w) + "_" + std::to_string(l) + ".json")))
+        out.push_back({false, w, l});
+  for (int n = 1; std::filesystem::exists(assetDir / "Maps" / ("level100_" + std::to_string(n) + ".json")); ++n)
+    out.push_back({true, 1, n});
+  return out;
+}
 
 bool ParseLevel(const std::string& text, LevelId& id) {
   int a = 0, b = 0;
@@ -52,72 +68,10 @@ bool ParseLevel(const std::string& text, LevelId& id) {
   return false;
 }
 
-// Searches one level, proves the input on a replay (in process, and through the game's own
-// executable when one is given) and writes it to OUT/<level>.input. Sets line to the report.
-bool SolveLevel(eng::AssetStore& assets, const std::filesystem::path& prefsDir, const LevelId& id,
-                const lumbro::bot::BotLimits& limits, const std::filesystem::path& out, const std::string& game,
-                std::string& line) {
-  char buf[512];
-  const lumbro::bot::BotResult r = lumbro::bot::LevelBot(assets, prefsDir).Solve(id, limits);
-  const std::string name = id.Name();
-  if (!r.completed) {
-    if (!r.bestInput.empty())
-      std::ofstream(out / (name + ".best.input"))
-          << lumbro::bot::ToScript(r.bestInput, name + ": the furthest the search got");
-    std::snprintf(buf, sizeof buf, "%s: NOT completed (%s), furthest x %.1f, %d plays, %.1f s", name.c_str(),
-                  r.error.c_str(), static_cast<double>(r.bestX), r.plays, r.seconds);
-    line = buf;
-    return false;
-  }
-  const std::string how = id.other   ? "--mode other --level " + std::to_string(id.level)
-                          : id.troll ? "--mode troll --level " + std::to_string(id.level)
-                                     : "--world " + std::to_string(id.world) + " --level " + std::to_string(id.level);
-  const std::string script =
-      lumbro::bot::ToScript(r.input, name + ": lumbro --headless " + how + " --seed " + std::to_string(limits.seed) +
-                                         " --size " + std::to_string(limits.view.width) + "x" +
-                                         std::to_string(limits.view.height) + " --input " + name + ".input");
-  const std::filesystem::path file = out / (name + ".input");
-  std::ofstream(file) << script;
-  const char* fault = nullptr;
-  if (!lumbro::bot::ReplayScript(assets, prefsDir, id, script, limits.seed, limits.view, r.frames + 60, nullptr)) {
-    fault = "its script does not replay to the end";
-  } else if (!game.empty()) {
-    std::error_code ec;
-    const std::filesystem::path userDir = prefsDir / "game";
-    std::filesystem::remove_all(userDir, ec);
-    std::filesystem::create_directories(userDir, ec);
-    const std::string command = "'" + game + "' --headless " + how + " --seed " + std::to_string(limits.seed) +
-                                " --size " + std::to_string(limits.view.width) + "x" + std::to_string(limits.view.height) +
-                                " --userdir '" + userDir.string() + "' --frames " + std::to_string(r.frames + 60) +
-                                " --trace --input '" + std::filesystem::absolute(file).string() + "' 2>/dev/null";
-    bool complete = false;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      std::string text;
-      char chunk[4096];
-      for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-        text.append(chunk, n);
-        if (text.find("\"event\":\"complete\"") != std::string::npos) complete = true;
-        if (text.size() > 8192) text.erase(0, text.size() - 64);  // a match may straddle chunks
-      }
-      pclose(pipe);
-    }
-    if (!complete) fault = "the game's executable does not reach the end with its script";
-  }
-  if (fault) {
-    std::snprintf(buf, sizeof buf, "%s: NOT completed (%s; script in %s)", name.c_str(), fault, file.string().c_str());
-    line = buf;
-    return false;
-  }
-  std::snprintf(buf, sizeof buf, "%s: completed in %ld frames (%.1f s of play), %d plays, %.1f s of search",
-                name.c_str(), r.frames, static_cast<double>(r.frames) / 60.0, r.plays, r.seconds);
-  line = buf;
-  return true;
-}
-
 int Usage(const char* why) {
   std::fprintf(stderr,
                "lumbro_bot: %s\nusage: lumbro_bot [--out DIR] [--seed N] [--size WxH] [--plays N] [--jobs N] [--game LUMBRO] "
-               "[--replay DIR] LEVEL... (W-L, tN, oN, all or others)\n",
+               "[--replay DIR [--no-search] | --refresh DIR | --stamp DIR] LEVEL... (W-L, tN, oN, all, others or every)\n",
                why);
   return 2;
 }
@@ -130,7 +84,11 @@ int main(int argc, char** argv) {
   std::vector<LevelId> levels;
   int jobs = 1;
   std::string game;  // the game's executable, to replay each script through it
-  std::filesystem::path replay;  // play the scripts stored here instead of searching
+  std::filesystem::path stored;  // the stored inputs, for --replay, --refresh or --stamp
+  enum class Task { search, replay, refresh, stamp } task = Task::search;
+  bool search = true;
+  const char* assetEnv = std::getenv("LUMBRO_ASSETS");
+  const std::filesystem::path assetDir = assetEnv && *assetEnv ? assetEnv : LUMBRO_ASSET_DIR;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -149,15 +107,17 @@ int main(int argc, char** argv) {
       jobs = std::atoi(argv[++i]);
     else if (arg == "--game" && hasValue)
       game = argv[++i];
-    else if (arg == "--replay" && hasValue)
-      replay = argv[++i];
-    else if (arg == "all") {
-      for (int w = 1; w <= kLastWorld; ++w)
-        for (int l = 1; l <= kLastLevel[w - 1]; ++l) levels.push_back({false, w, l});
-      for (int l = 1; l <= kTrollLevels; ++l) levels.push_back({true, 1, l});
-    } else if (arg == "others") {
-      const char* dir = std::getenv("LUMBRO_ASSETS");
-      for (const LevelId& id : lumbro::bot::OtherMaps(dir && *dir ? dir : LUMBRO_ASSET_DIR)) levels.push_back(id);
+    else if ((arg == "--replay" || arg == "--refresh" || arg == "--stamp") && hasValue) {
+      if (task != Task::search) return Usage("one of --replay, --refresh and --stamp at a time");
+      task = arg == "--replay" ? Task::replay : arg == "--refresh" ? Task::refresh : Task::stamp;
+      stored = argv[++i];
+    } else if (arg == "--no-search")
+      search = false;
+    else if (arg == "all" || arg == "others" || arg == "every") {
+      if (arg != "others")
+        for (const LevelId& id : ClassicAndTroll(assetDir)) levels.push_back(id);
+      if (arg != "all")
+        for (const LevelId& id : lumbro::bot::OtherMaps(assetDir)) levels.push_back(id);
     } else {
       LevelId id;
       if (!ParseLevel(arg, id)) return Usage(("not a level or option: " + arg).c_str());
@@ -171,10 +131,10 @@ int main(int argc, char** argv) {
       if (levels[j].Name() == levels[i].Name()) levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(j));
   if (limits.maxPlays <= 0) return Usage("--plays needs a positive number");
   if (jobs <= 0) return Usage("--jobs needs a positive number");
+  if (!search && task != Task::replay) return Usage("--no-search goes with --replay");
 
   eng::Log::SetMinLevel(eng::LogLevel::Warning);  // every play would say the same things again
-  const char* env = std::getenv("LUMBRO_ASSETS");
-  eng::AssetStore assets(env && *env ? env : LUMBRO_ASSET_DIR);
+  eng::AssetStore assets(assetDir.string());
   // A scratch save folder in memory when there is one: the game writes it on every coin.
   const std::filesystem::path shm = "/dev/shm";
   const std::filesystem::path prefsDir =
@@ -196,10 +156,15 @@ int main(int argc, char** argv) {
       const pid_t pid = fork();
       if (pid == 0) {
         std::string line;
-        const bool ok = replay.empty()
-                            ? SolveLevel(assets, prefsDir / levels[next].Name(), levels[next], limits, out, game, line)
-                            : lumbro::bot::ReplayStored(assets, prefsDir / levels[next].Name(), levels[next], replay,
-                                                        game, limits, line);
+        const LevelId& id = levels[next];
+        lumbro::bot::ProofJob job{&assets, assetDir, prefsDir / id.Name(), limits, stored, out, game, search};
+        bool ok = false;
+        switch (task) {
+          case Task::search: ok = lumbro::bot::SearchLevel(job, id, out, line); break;
+          case Task::replay: ok = lumbro::bot::ProveLevel(job, id, line); break;
+          case Task::refresh: ok = lumbro::bot::RefreshLevel(job, id, line); break;
+          case Task::stamp: ok = lumbro::bot::StampLevel(job, id, line); break;
+        }
         std::ofstream(reportOf(next)) << line << "\n";
         std::_Exit(ok ? 0 : 1);
       }
