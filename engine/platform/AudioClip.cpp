@@ -100,6 +100,12 @@ struct DecodeQueue {
   std::unordered_map<std::string, Decoded> done;
   std::thread worker;
 
+  // A process that ends without closing its device (an exit from deep inside) still waits for
+  // the worker rather than dying on a running thread.
+  ~DecodeQueue() {
+    if (worker.joinable()) worker.join();
+  }
+
   void Work() {
     std::unique_lock lock(mutex);
     while (!waiting.empty()) {
