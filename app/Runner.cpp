@@ -19,6 +19,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/AudioClip.h"
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/LeakChecks.h"
@@ -34,6 +35,7 @@
 #include "game/core/LevelStart.h"
 #include "game/level/GameMap.h"
 #include "game/ui/PageManager.h"
+#include "game/ui/SoundController.h"
 
 namespace lumbro {
 namespace {
@@ -42,9 +44,14 @@ namespace {
 struct Platform {
   SDL_Window* window = nullptr;
   std::unique_ptr<eng::Graphics> graphics;
+  std::optional<eng::AudioDevice> audio;  // silent when there is no sound device
   ~Platform() {
+    // The mixer takes its time to close (SDL drains the output first): let it while the
+    // window goes.
+    if (audio) audio->CloseInBackground();
     graphics.reset();
     if (window) SDL_DestroyWindow(window);
+    audio.reset();
     SDL_Quit();
   }
 };
@@ -121,11 +128,12 @@ int RunGame(const Options& o) {
                           "; set DISPLAY or run with --headless");
     return 1;
   }
-  std::optional<eng::AudioDevice> audio;  // silent when there is no sound device
-  if (!headless) audio.emplace();
+  if (!headless) platform.audio.emplace();
 
   eng::AssetStore assets(AssetRoot());
   eng::AssetStore::SetInstance(&assets);
+  // The sounds decode on their own thread while the window opens and the title page is made.
+  if (platform.audio) eng::AudioClip::DecodeAhead(lumbro::SoundFiles(assets));
   eng::Preferences prefs(o.userDir.empty() ? eng::Preferences::DefaultFolder() : o.userDir);
   eng::Preferences::SetInstance(&prefs);
   eng::Input input;

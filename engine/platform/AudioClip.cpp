@@ -3,12 +3,18 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AudioDevice.h"
@@ -68,7 +74,101 @@ std::optional<double> SecondsWithoutDevice(const std::string& path, std::string&
   return std::nullopt;
 }
 
+// A sound decoded into the device's format, or why it could not be.
+struct Decoded {
+  Mix_Chunk* chunk = nullptr;
+  std::string error;  // empty when decoded
+};
+
+Decoded Decode(const std::string& path) {
+  Decoded d;
+  if (!std::filesystem::is_regular_file(path)) {
+    d.error = "no such file";
+    return d;
+  }
+  d.chunk = Mix_LoadWAV(path.c_str());
+  if (!d.chunk) d.error = Mix_GetError();  // SDL keeps its error text per thread
+  return d;
+}
+
+// The files handed to DecodeAhead: a queue one worker thread runs through, and what it has done.
+struct DecodeQueue {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::string> waiting;
+  std::string running;  // the path being decoded now, if any
+  std::unordered_map<std::string, Decoded> done;
+  std::thread worker;
+
+  // A process that ends without closing its device (an exit from deep inside) still waits for
+  // the worker rather than dying on a running thread.
+  ~DecodeQueue() {
+    if (worker.joinable()) worker.join();
+  }
+
+  void Work() {
+    std::unique_lock lock(mutex);
+    while (!waiting.empty()) {
+      running = std::move(waiting.front());
+      waiting.pop_front();
+      lock.unlock();
+      Decoded d = Decode(running);
+      lock.lock();
+      done.emplace(std::move(running), std::move(d));
+      running.clear();
+      changed.notify_all();
+    }
+  }
+
+  bool Knows(const std::string& path) const {
+    return running == path || done.count(path) || std::find(waiting.begin(), waiting.end(), path) != waiting.end();
+  }
+
+  // The decoded sound for a queued path (waiting for it), or nullopt if it was never queued.
+  std::optional<Decoded> Take(const std::string& path) {
+    std::unique_lock lock(mutex);
+    if (!Knows(path)) return std::nullopt;
+    changed.wait(lock, [&] { return done.count(path) != 0; });
+    auto node = done.extract(path);
+    return std::move(node.mapped());
+  }
+};
+
+DecodeQueue& Queue() {
+  static DecodeQueue queue;
+  return queue;
+}
+
 }  // namespace
+
+void AudioClip::DecodeAhead(const std::vector<std::string>& paths) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A web page built without threads decodes each sound when it is first played.
+  (void)paths;
+#else
+  if (!AudioDevice::IsOpen() || paths.empty()) return;
+  DecodeQueue& q = Queue();
+  std::lock_guard lock(q.mutex);
+  const bool idle = q.waiting.empty() && q.running.empty();
+  for (const std::string& path : paths)
+    if (!q.Knows(path)) q.waiting.push_back(path);
+  if (!idle || q.waiting.empty()) return;
+  if (q.worker.joinable()) q.worker.join();  // finished: it only ends once the queue is empty
+  q.worker = std::thread([&q] { q.Work(); });
+#endif
+}
+
+void AudioClip::DropDecodedAhead() {
+  DecodeQueue& q = Queue();
+  std::unique_lock lock(q.mutex);
+  q.waiting.clear();
+  lock.unlock();
+  if (q.worker.joinable()) q.worker.join();
+  lock.lock();
+  for (auto& [path, decoded] : q.done)
+    if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
+  q.done.clear();
+}
 
 AudioClip::AudioClip(std::string name, float duration, Mix_Chunk* chunk)
     : m_name(std::move(name)), m_duration(duration), m_chunk(chunk) {}
@@ -91,9 +191,11 @@ std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     }
     return std::unique_ptr<AudioClip>(new AudioClip(StemOf(path), static_cast<float>(*seconds), nullptr));
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  std::optional<Decoded> ahead = Queue().Take(path);
+  const Decoded d = ahead ? std::move(*ahead) : Decode(path);
+  Mix_Chunk* chunk = d.chunk;
   if (!chunk) {
-    Log::Error("cannot load sound '" + path + "': " + Mix_GetError());
+    Log::Error("cannot load sound '" + path + "': " + d.error);
     return nullptr;
   }
   int frequency = 0, channels = 0;

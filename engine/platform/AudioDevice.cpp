@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AudioClip.h"
 
 namespace eng {
 namespace {
@@ -51,14 +52,27 @@ AudioDevice::AudioDevice() {
 
 AudioDevice::~AudioDevice() {
   if (!m_owner) return;
-  MixerState& mixer = Mixer();
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  if (!m_closing.joinable()) {
+    AudioClip::DropDecodedAhead();
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+  } else {
+    m_closing.join();
+  }
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  MixerState& mixer = Mixer();
   const unsigned generation = mixer.generation;
   mixer = MixerState{};
   mixer.generation = generation;
+}
+
+void AudioDevice::CloseInBackground() {
+  if (!m_owner || m_closing.joinable()) return;
+  AudioClip::DropDecodedAhead();
+  Mix_HaltChannel(-1);
+  Mixer().open = false;
+  m_closing = std::thread([] { Mix_CloseAudio(); });
 }
 
 bool AudioDevice::IsOpen() { return Mixer().open; }

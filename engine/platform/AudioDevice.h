@@ -4,6 +4,7 @@
 // track their state, they just make no sound.
 //
 // Make one in the app before loading clips; destroy it after every clip and player is gone.
+#include <thread>
 
 namespace eng {
 
@@ -27,8 +28,14 @@ class AudioDevice final {
   /// Counts openings of the mixer, so a channel number outliving its device is recognised.
   static unsigned Generation();
 
+  /// Silences everything and starts closing the mixer on a thread of its own: SDL lets the
+  /// output drain for two buffers' time first, time the rest of the teardown can use. From here
+  /// on the device counts as closed; the destructor waits for the close to finish.
+  void CloseInBackground();
+
  private:
   bool m_owner = false;
+  std::thread m_closing;
 };
 
 }  // namespace eng

@@ -371,7 +371,48 @@ bool MapReader::StartInObject(Frame& parent, bool isArray) {
     default: break;
   }
   stack.push_back({child});
+  if (child == Scope::Data && cursor) ScanTiles(stack.back(), openLayers.back());
   return true;
+}
+
+// A tile array is most of a map's text, and nearly all of it plain numbers: they are read here
+// straight from the text, and the JSON reader's cursor is put behind the last one taken. The
+// reader then sees the closing bracket, or the first entry that is not a plain unsigned 32-bit
+// number, and goes on as if it had read the ones before itself. An entry is only taken
+// with what follows it (a comma and another entry, or the bracket), so anything that is not JSON
+// (a trailing comma, a missing one, a leading zero) is left for the reader, which reports it at
+// the same place as ever.
+void MapReader::ScanTiles(Frame& data, OpenLayer& open) {
+  if (!open.fault.empty()) return;
+  const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::vector<int32_t>& tiles = open.layer.data;
+  char* p = *cursor;
+  while (space(*p)) ++p;
+  char* resume = *cursor;  // where the reader goes on: the start of an entry not taken
+  while (data.count < kMaxTiles && tileTotal < kMaxTotalTiles && digit(*p)) {
+    uint64_t n = static_cast<uint64_t>(*p++ - '0');
+    if (n == 0 && digit(*p)) break;
+    for (int digits = 1; digit(*p) && digits < 10; ++digits) n = n * 10 + static_cast<uint64_t>(*p++ - '0');
+    // What the reader would hand on as an unsigned 32-bit number, and nothing else.
+    if (digit(*p) || *p == '.' || *p == 'e' || *p == 'E' || n > UINT32_MAX) break;
+    while (space(*p)) ++p;
+    if (*p == ']') {
+      resume = p;
+    } else if (*p == ',') {
+      ++p;
+      while (space(*p)) ++p;
+      if (*p == ']') break;
+      resume = p;
+    } else {
+      break;
+    }
+    ++data.count;
+    ++tileTotal;
+    tiles.push_back(static_cast<int32_t>(static_cast<uint32_t>(n) & ~kFlipBits));
+    if (*p == ']') break;
+  }
+  *cursor = resume;
 }
 
 bool MapReader::OnEnd() {

@@ -24,7 +24,9 @@ class MapReader final {
   bool ErrorWantsOffset() const { return errorWantsOffset; }
   /// Where the JSON reader's cursor into the text (which starts at begin) lives: numbers then
   /// arrive parsed, and the handler reads their text behind it. Without it, their text is remade.
-  void WatchCursor(const char* begin, char* const* readerCursor) {
+  /// With it, the handler also reads the plain numbers of a tile array itself and moves the
+  /// cursor past them (see ScanTiles).
+  void WatchCursor(const char* begin, char** readerCursor) {
     textBegin = begin;
     cursor = readerCursor;
   }
@@ -140,6 +142,7 @@ class MapReader final {
   bool TilesetValue(Field field, const Value& v);
   bool StartInObject(Frame& parent, bool isArray);
   bool StartInArray(Frame& parent, bool isArray);
+  void ScanTiles(Frame& data, OpenLayer& open);
   bool FinishLayer();
   void FinishPoint();
   bool FinishPropertyItem();
@@ -159,7 +162,7 @@ class MapReader final {
   bool AddProperty(std::string_view name, const Value& v);
 
   const char* textBegin = nullptr;
-  char* const* cursor = nullptr;
+  char** cursor = nullptr;
   std::string fileName;
   Map& out;
   std::vector<Frame> stack;

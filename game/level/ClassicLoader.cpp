@@ -152,8 +152,11 @@ void ClassicLoader::SelectSheet(int sheet) {
 bool ClassicLoader::Load(const std::string& fileName) {
   BeginLoad();
   std::string text;
-  eng::tiled::Map doc;
-  if (!ReadMap(fileName, text) || !ParseMap(text, doc) || !ValidateMap(doc) || !CheckLimits(doc)) return FailLoad();
+  const eng::tiled::Map* parsed = nullptr;
+  if (!ReadMap(fileName, text) || !(parsed = ParseMap(std::move(text))) || !ValidateMap(*parsed) ||
+      !CheckLimits(*parsed))
+    return FailLoad();
+  const eng::tiled::Map& doc = *parsed;
   SetBounds(doc);
   BuildLayers(doc);
   StandHeroOnStart();

@@ -128,8 +128,8 @@ std::string LevelLoader::CheckWithoutBuilding(const std::string& path,
   m_map.MapFileOverride = path;
   m_map.LastLoadError.clear();
   std::string text;
-  eng::tiled::Map doc;
-  const bool loads = ReadMap(path, text) && ParseMap(text, doc) && check(doc);
+  const eng::tiled::Map* doc = nullptr;
+  const bool loads = ReadMap(path, text) && (doc = ParseMap(std::move(text))) && check(*doc);
   std::string why = loads ? std::string() : m_map.LastLoadError;
   m_map.LastLoadError = keptError;
   m_currentFile = keptFile;
@@ -137,10 +137,19 @@ std::string LevelLoader::CheckWithoutBuilding(const std::string& path,
   return why;
 }
 
-bool LevelLoader::ParseMap(const std::string& text, eng::tiled::Map& doc) {
+const eng::tiled::Map* LevelLoader::ParseMap(std::string text) {
+  if (m_parsedValid && m_parsedFile == m_currentFile && m_parsedText == text) return &m_parsed;
+  m_parsedValid = false;
+  m_parsed = eng::tiled::Map{};
   eng::tiled::ParseError parseError;
-  if (!eng::tiled::Parse(text, m_currentFile, doc, parseError)) return Refuse(parseError.message);
-  return true;
+  if (!eng::tiled::Parse(text, m_currentFile, m_parsed, parseError)) {
+    Refuse(parseError.message);
+    return nullptr;
+  }
+  m_parsedText = std::move(text);
+  m_parsedFile = m_currentFile;
+  m_parsedValid = true;
+  return &m_parsed;
 }
 
 bool LevelLoader::Refuse(const std::string& why) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/tiled/TiledMap.h"
 
 namespace eng {
 class GameObject;
@@ -76,7 +77,10 @@ class LevelLoader : public eng::Component {
   /// The map document: the designer's file of GameMap::MapFileOverride if there is one, else the
   /// asset `assetName`. Sets m_currentFile; false (Refuse) when there is none.
   bool ReadMap(const std::string& assetName, std::string& text);
-  bool ParseMap(const std::string& text, eng::tiled::Map& doc);
+  /// The document of the text read, or null (Refuse) when it does not parse. A map read again
+  /// unchanged (the same file, byte for byte: a retry, a restart) is not parsed again; the last
+  /// document stays with the text it came from until another map is parsed.
+  const eng::tiled::Map* ParseMap(std::string text);
   /// Keeps why as the load's error (logged as an error line by the family's loader); false.
   bool Refuse(const std::string& why);
   /// The map's size in tiles, the camera bounds of that size and the fall-out zone under it.
@@ -127,6 +131,10 @@ class LevelLoader : public eng::Component {
 
  private:
   void PlaceBottomZone();
+  // The last document parsed, with the text and file it came from (ParseMap).
+  eng::tiled::Map m_parsed;
+  std::string m_parsedText, m_parsedFile;
+  bool m_parsedValid = false;
   /// Warnings of one kind in one layer (key: layer, then the kind), and how many were held back.
   struct Repeats {
     std::string layer, kind;

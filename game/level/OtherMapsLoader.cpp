@@ -117,12 +117,13 @@ void OtherMapsLoader::LoadOtherMap(int level) {
   }
 
   std::string text;
-  eng::tiled::Map doc;
-  if (!ReadMap("OtherMaps/level" + std::to_string(level), text) || !ParseMap(text, doc) || !CheckMap(doc) ||
-      !SelectSheets(doc)) {
+  const eng::tiled::Map* parsed = nullptr;
+  if (!ReadMap("OtherMaps/level" + std::to_string(level), text) || !(parsed = ParseMap(std::move(text))) ||
+      !CheckMap(*parsed) || !SelectSheets(*parsed)) {
     FailLoad();
     return;
   }
+  const eng::tiled::Map& doc = *parsed;
   SetBounds(doc);
   CreateTileLayers(doc);
   BuildObjectLayers(doc);

@@ -127,6 +127,36 @@ void PlaySfx(const eng::AudioClip* SoundController::*clip) {
   if (SoundController* sound = SoundController::Instance) sound->PlayerSound(sound->*clip);
 }
 
+namespace {
+
+// Every effect, by file name under Sounds/ and the controller's field it fills.
+struct Effect {
+  const char* name;
+  const eng::AudioClip* SoundController::*field;
+};
+constexpr Effect kEffects[] = {
+    {"MushroomAppear", &SoundController::MushroomAppear},
+    {"BrickBreak", &SoundController::BrickBreak},
+    {"Click", &SoundController::Click},
+    {"MonsterDie1", &SoundController::MonsterDie1},
+    {"MonsterDie2", &SoundController::MonsterDie2},
+    {"HitCoin", &SoundController::HitCoin},
+    {"ChuiOng", &SoundController::ChuiOng},
+    {"HitMushroom", &SoundController::HitMushroom},
+    {"HitFollow", &SoundController::HitFollow},
+    {"Fire", &SoundController::Fire},
+    {"Jump", &SoundController::Jump},
+    {"Death", &SoundController::Death},
+    {"Flag", &SoundController::Flag},
+    {"LevelClear", &SoundController::LevelClear},
+    {"GameOver", &SoundController::GameOver},
+    {"ExtraLife", &SoundController::ExtraLife},
+    {"BossHit", &SoundController::BossHit},
+};
+constexpr const char* kMusic = "Music";
+
+}  // namespace
+
 SoundController& BuildSoundController(eng::Scene& scene, eng::AssetStore* assets) {
   eng::GameObject& object = scene.CreateObject("SoundController");
   auto& sound = object.AddComponent<SoundController>();
@@ -135,30 +165,24 @@ SoundController& BuildSoundController(eng::Scene& scene, eng::AssetStore* assets
     const auto path = assets->Resolve("Sounds/" + name, ".wav");
     return path ? sound.Keep(eng::AudioClip::LoadWav(*path)) : nullptr;
   };
-  sound.MushroomAppear = load("MushroomAppear");
-  sound.BrickBreak = load("BrickBreak");
-  sound.Click = load("Click");
-  sound.MonsterDie1 = load("MonsterDie1");
-  sound.MonsterDie2 = load("MonsterDie2");
-  sound.HitCoin = load("HitCoin");
-  sound.ChuiOng = load("ChuiOng");
-  sound.HitMushroom = load("HitMushroom");
-  sound.HitFollow = load("HitFollow");
-  sound.Fire = load("Fire");
-  sound.Jump = load("Jump");
-  sound.Death = load("Death");
-  sound.Flag = load("Flag");
-  sound.LevelClear = load("LevelClear");
-  sound.GameOver = load("GameOver");
-  sound.ExtraLife = load("ExtraLife");
-  sound.BossHit = load("BossHit");
+  for (const Effect& effect : kEffects) sound.*effect.field = load(effect.name);
 
   auto& music = object.AddComponent<eng::AudioPlayer>();
-  music.clip = load("Music");
+  music.clip = load(kMusic);
   music.loop = true;
   music.volume = 0.6f;
   if (music.clip) sound.BackgroundSource = &music;
   return sound;
+}
+
+std::vector<std::string> SoundFiles(const eng::AssetStore& assets) {
+  std::vector<std::string> paths;
+  auto add = [&](const char* name) {
+    if (auto path = assets.Resolve(std::string("Sounds/") + name, ".wav")) paths.push_back(std::move(*path));
+  };
+  add(kMusic);
+  for (const Effect& effect : kEffects) add(effect.name);
+  return paths;
 }
 
 }  // namespace lumbro

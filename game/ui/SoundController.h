@@ -4,6 +4,7 @@
 // pause panel, and a hidden switch behind that button that opens or closes every troll and
 // other-maps level at once.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -82,12 +83,16 @@ class SoundController final : public eng::Component {
   std::vector<std::unique_ptr<eng::AudioClip>> clips;
 };
 
-/// Makes the "SoundController" object with every clip loaded from assets/Sounds/<Name>.wav and
-/// a looping background player on Sounds/Music (started at Start while MusicAtStart and
-/// IsSoundOn hold). A missing clip leaves its field null, with the loader's error logged; assets may be null.
 /// Plays one of the controller's clips, if there is a controller: PlaySfx(&SoundController::Flag).
 void PlaySfx(const eng::AudioClip* SoundController::*clip);
 
+/// Makes the "SoundController" object with every clip loaded from assets/Sounds/<Name>.wav and
+/// a looping background player on Sounds/Music (started at Start while MusicAtStart and
+/// IsSoundOn hold). A missing clip leaves its field null, with the loader's error logged; assets may be null.
 SoundController& BuildSoundController(eng::Scene& scene, eng::AssetStore* assets);
+
+/// The files BuildSoundController loads, the music first (it is wanted at once and is the
+/// longest to decode): what the app hands to eng::AudioClip::DecodeAhead at start.
+std::vector<std::string> SoundFiles(const eng::AssetStore& assets);
 
 }  // namespace lumbro

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -292,6 +293,67 @@ TEST(AudioDevice, DummyDriverGivesEachPlayerItsChannel) {
     EXPECT_EQ(Mix_Playing(-1), 10);
   }
   EXPECT_FALSE(AudioDevice::IsOpen());
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// Sounds decoded ahead on the background thread are the same as ones decoded when asked for;
+// a queued file that is broken or missing still fails with its reason; what nobody took is freed
+// when the device closes, and a background close leaves the mixer ready to open again.
+TEST(AudioDevice, DecodedAheadClipsMatchOnesDecodedOnRequest) {
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TempDir dir;
+  WriteWav(dir.path + "/long.wav", 22050, 1, 22050 * 3);
+  WriteWav(dir.path + "/short.wav", 8000, 2, 800);
+  std::ofstream(dir.path + "/broken.wav") << "RIFF but nothing else";
+  const std::string untaken = dir.path + "/untaken.wav";
+  WriteWav(untaken, 8000, 1, 8000);
+  for (const bool background : {false, true}) {
+    AudioDevice device;
+    ASSERT_TRUE(device.Opened());
+    auto direct = AudioClip::LoadWav(dir.path + "/long.wav");
+    ASSERT_TRUE(direct);
+    AudioClip::DecodeAhead({dir.path + "/long.wav", dir.path + "/broken.wav", dir.path + "/short.wav",
+                            dir.path + "/missing.wav", untaken});
+    auto shortClip = AudioClip::LoadWav(dir.path + "/short.wav");  // asked before its turn
+    auto longClip = AudioClip::LoadWav(dir.path + "/long.wav");
+    ASSERT_TRUE(shortClip && longClip);
+    EXPECT_NEAR(shortClip->Duration(), 0.1, 0.01);
+    EXPECT_EQ(longClip->Duration(), direct->Duration());
+    ASSERT_TRUE(longClip->Chunk());
+    EXPECT_EQ(longClip->Chunk()->alen, direct->Chunk()->alen);
+    EXPECT_EQ(std::memcmp(longClip->Chunk()->abuf, direct->Chunk()->abuf, direct->Chunk()->alen), 0);
+    {
+      LogCapture log;
+      EXPECT_FALSE(AudioClip::LoadWav(dir.path + "/broken.wav"));
+      EXPECT_FALSE(AudioClip::LoadWav(dir.path + "/missing.wav"));
+      EXPECT_TRUE(log.Contains("broken.wav"));
+      EXPECT_TRUE(log.Contains("missing.wav': no such file"));
+    }
+    Scene scene;
+    auto& player = scene.CreateObject("p").AddComponent<AudioPlayer>();
+    player.clip = longClip.get();
+    player.Play();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    scene.DestroyImmediate(player.gameObject());
+    shortClip.reset();
+    longClip.reset();
+    direct.reset();
+    if (background) {
+      device.CloseInBackground();
+      EXPECT_FALSE(AudioDevice::IsOpen());
+    }
+  }
+  {
+    AudioDevice again;  // the untaken sound was freed with the last device, not handed to this one
+    ASSERT_TRUE(again.Opened());
+    auto clip = AudioClip::LoadWav(untaken);
+    ASSERT_TRUE(clip && clip->Chunk());
+  }
   if (old)
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   else

@@ -303,6 +303,31 @@ TEST_F(LevelLoad, BrokenMapsStopWithOneClearErrorAndAnEmptyLevel) {
   }
 }
 
+// A map played again is built from the document kept from its last parse: only while its file
+// holds the same bytes. An edit under the same name is read anew, and a kept document that the
+// level refuses is refused again.
+TEST_F(LevelLoad, APlayedAgainMapBuildsTheSameAndAnEditedOneIsReadAnew) {
+  auto dump = [&](const std::string& json) {
+    PlayMap(json);
+    std::string lines;
+    AppendLevelLines(lines, world);
+    return lines;
+  };
+  const std::string two = AsciiMap({"S...", "##.#"}), three = AsciiMap({"S...", "####"});
+  const std::string first = dump(two);
+  EXPECT_EQ(dump(two), first);
+  EXPECT_NE(dump(three), first) << "the edited file is built, not the kept document";
+  EXPECT_EQ(dump(two), first);
+  const std::string beyond = Doc(R"({"name":"Map","data":[0,0,0,0,0,0,0,0,0,0,0,999]})");
+  for (int i = 0; i < 2; ++i) {
+    eng::LogCapture log;
+    PlayMap(beyond);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+    EXPECT_NE(world.map->LastLoadError.find("index 11"), std::string::npos) << world.map->LastLoadError;
+    EXPECT_EQ(world.map->GameMapTransform->ChildCount(), 0);
+  }
+}
+
 // A document that cannot make a level, or whose numbers cannot be built, is refused with one line
 // naming the file (and the layer and object where there is one) and what a level needs; the
 // game goes on with the level-not-available panel.

@@ -336,6 +336,38 @@ TEST(TiledErrors, EachBrokenDocumentNamesTheFault) {
   }
 }
 
+// Tile arrays are read in bulk, ahead of the JSON reader: the numbers come out the same whatever
+// the spacing, and text that is not JSON is still caught at the character where it goes wrong.
+TEST(TiledData, TileArraysReadInBulkKeepEveryCheck) {
+  const Map spaced = MustParse(MapDoc(TileLayer("Map", "[ 4294967295 ,0,\n\t3 , 2147483649,10,\r\n6 ]")));
+  ASSERT_EQ(spaced.layers.size(), 1u);
+  EXPECT_EQ(spaced.layers[0].data, (std::vector<int32_t>{0x0FFFFFFF, 0, 3, 1, 10, 6}));
+  struct Case {
+    const char* name;
+    std::string data;
+    char at;  // the first character of this kind after the '[' is where the fault is reported
+    const char* says;
+  };
+  const Case cases[] = {
+      {"trailing comma", "[1,2,3,4,5,6,]", ']', "Invalid value"},
+      {"trailing comma and space", "[1,2,3,4,5,6, ]", ']', "Invalid value"},
+      {"two commas", "[1,2,,3,4,5,6]", ',', "Invalid value"},
+      {"missing comma", "[1,2 3,4,5,6]", '3', "Missing a comma"},
+      {"leading zero", "[1,02,3,4,5,6]", '2', "Missing a comma"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = MapDoc(TileLayer("Map", c.data));
+    const size_t array = text.find(c.data);
+    ASSERT_NE(array, std::string::npos);
+    size_t at = text.find(c.at, array + 1);
+    if (std::string_view(c.name) == "two commas") at = text.find(",,", array) + 1;
+    const std::string message = MustFail(text);
+    EXPECT_NE(message.find("malformed JSON at offset " + std::to_string(at) + " "), std::string::npos) << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+  }
+}
+
 TEST(TiledErrors, DeepNestingIsRefusedWithoutRecursing) {
   // The reader never recurses: 100000 levels would overflow a recursive parser's stack.
   const std::string deepArrays(100000, '[');  // inside a layer's "data"
