@@ -49,6 +49,8 @@ struct Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
   void Play(const std::string& mapFile) { StartLevel(world, {kModeClassic, 1, 1, mapFile}); }
+  /// Starts other map `level`; the load's error, or "".
+  std::string PlayOther(int level) { return StartLevel(world, {kModeOther, 0, level, {}}); }
 
  private:
   static std::filesystem::path NextPrefsDir() {

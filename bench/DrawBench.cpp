@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "bench/BenchGame.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -33,35 +34,12 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// Level 1-1 in play, with preferences in a private temporary folder.
-struct DrawGame {
-  std::filesystem::path dir;
-  eng::AssetStore assets{AssetRoot()};
-  std::unique_ptr<eng::Preferences> prefs;
-  eng::Input input;
-  std::unique_ptr<eng::Scene> scene;
-  GameWorld world;
+// Level 1-1 in play a second after its start, with preferences in a private temporary folder.
+struct DrawGame : bench::Game {
   DrawGame() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumbro-draw-XXXXXX").string();
-    dir = mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
-    eng::Log::SetMinLevel(eng::LogLevel::Error);
-    prefs = std::make_unique<eng::Preferences>(dir.string());
-    eng::AssetStore::SetInstance(&assets);
-    eng::Preferences::SetInstance(prefs.get());
-    eng::Input::SetInstance(&input);
-    scene = std::make_unique<eng::Scene>();
-    world = BuildGameScene(*scene, &assets);
-    scene->FlushStarts();
-    StartLevel(world, {kModeClassic, 1, 1, AssetRoot() + "/Maps/level1_1.json"});
-    FrameStep step(*scene, world, input, kWidth, kHeight);
-    for (int i = 0; i < 60; ++i) step.Run();
+    Play(AssetRoot() + "/Maps/level1_1.json");
+    for (int i = 0; i < 60; ++i) step->Run();
   }
-  ~DrawGame() {
-    scene.reset();
-    std::filesystem::remove_all(dir);
-  }
-  DrawGame(const DrawGame&) = delete;
-  DrawGame& operator=(const DrawGame&) = delete;
   void Draw(eng::Graphics& g) {
     g.Clear(world.camera->backgroundColor);
     if (auto* rs = scene->GetSystem<eng::RenderSystem>()) rs->Draw(g, *world.camera);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Runner.h"
+#include "bench/BenchGame.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -23,34 +24,6 @@ namespace lumbro {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct OtherGame {
-  fs::path dir = fs::temp_directory_path() / "lumbro-bench-other";
-  eng::AssetStore assets{AssetRoot()};
-  std::unique_ptr<eng::Preferences> prefs;
-  eng::Input input;
-  std::unique_ptr<eng::Scene> scene;
-  GameWorld world;
-  OtherGame() {
-    fs::create_directories(dir);
-    eng::Log::SetMinLevel(eng::LogLevel::Error);
-    prefs = std::make_unique<eng::Preferences>(dir.string());
-    eng::AssetStore::SetInstance(&assets);
-    eng::Preferences::SetInstance(prefs.get());
-    eng::Input::SetInstance(&input);
-    scene = std::make_unique<eng::Scene>();
-    world = BuildGameScene(*scene, &assets);
-    scene->FlushStarts();
-  }
-  ~OtherGame() {
-    scene.reset();
-    eng::Input::SetInstance(nullptr);
-    eng::Preferences::SetInstance(nullptr);
-    eng::AssetStore::SetInstance(nullptr);
-    fs::remove_all(dir);
-  }
-  std::string Play(int level) { return StartLevel(world, {kModeOther, 0, level, {}}); }
-};
 
 /// The shipped other map with the largest file: the most tiles and objects to build.
 int LargestOtherMap() {
@@ -68,9 +41,9 @@ int LargestOtherMap() {
 }
 
 void BM_LoadOtherMap(benchmark::State& state, int level) {
-  OtherGame game;
+  bench::Game game;
   const auto cold0 = std::chrono::steady_clock::now();
-  if (const std::string error = game.Play(level); !error.empty()) {  // the first build grows the pools
+  if (const std::string error = game.PlayOther(level); !error.empty()) {  // the first build grows the pools
     state.SkipWithError(error.c_str());
     return;
   }
@@ -78,7 +51,7 @@ void BM_LoadOtherMap(benchmark::State& state, int level) {
   game.world.map->ResetMap();
   long objects = 0;
   for (auto _ : state) {
-    game.Play(level);
+    game.PlayOther(level);
     objects = game.world.map->GameMapTransform->ChildCount();
     game.world.map->ResetMap();
   }

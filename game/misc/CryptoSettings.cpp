@@ -1,7 +1,6 @@
 #include "game/misc/CryptoSettings.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "engine/assets/AssetStore.h"
 #include "game/misc/SettingsAsset.h"
@@ -31,31 +30,11 @@ std::string CryptoSettings::Problem() const {
 
 std::optional<CryptoSettings> CryptoSettings::Parse(std::string_view json, std::string& why) {
   rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
-  if (doc.HasParseError()) {
-    why = std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-          std::to_string(doc.GetErrorOffset()) + ")";
-    return std::nullopt;
-  }
-  if (!doc.IsObject()) {
-    why = "not a JSON object";
-    return std::nullopt;
-  }
+  if (!ParseSettingsObject(json, doc, why)) return std::nullopt;
   CryptoSettings settings;
-  const std::pair<const char*, std::string*> fields[] = {
+  const std::vector<std::pair<const char*, std::string*>> fields = {
       {"password", &settings.Password}, {"salt", &settings.Salt}, {"iv", &settings.Iv}};
-  for (const auto& [key, target] : fields) {
-    const auto it = doc.FindMember(key);
-    if (it == doc.MemberEnd()) {
-      why = std::string("no \"") + key + "\"";
-      return std::nullopt;
-    }
-    if (!it->value.IsString()) {
-      why = std::string("\"") + key + "\" is not a string";
-      return std::nullopt;
-    }
-    target->assign(it->value.GetString(), it->value.GetStringLength());
-  }
+  if (!ReadSettingsTexts(doc, fields, why)) return std::nullopt;
   why = settings.Problem();
   if (!why.empty()) return std::nullopt;
   return settings;

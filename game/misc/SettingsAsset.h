@@ -1,8 +1,13 @@
 #pragma once
 // What every settings file of the assets does alike: read once from the asset store by the
 // kind's AssetName and checked by its Parse, with the fault named in `why`.
+#include <rapidjson/document.h>
+
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/AssetStore.h"
 
@@ -33,5 +38,13 @@ const T* CurrentSettings(std::optional<T>& current, std::string& why) {
   current = T::Load(*store, why);
   return current ? &*current : nullptr;
 }
+
+/// Parses `json` into `doc` as one JSON object; false with the fault in why.
+bool ParseSettingsObject(std::string_view json, rapidjson::Document& doc, std::string& why);
+
+/// Copies each named string member of `doc` into its target; false with the first missing or
+/// non-string member named in why.
+bool ReadSettingsTexts(const rapidjson::Document& doc, const std::vector<std::pair<const char*, std::string*>>& fields,
+                       std::string& why);
 
 }  // namespace lumbro

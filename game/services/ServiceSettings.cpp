@@ -1,7 +1,6 @@
 #include "game/services/ServiceSettings.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cctype>
@@ -66,34 +65,14 @@ std::string ServiceSettings::Problem() const {
 
 std::optional<ServiceSettings> ServiceSettings::Parse(std::string_view json, std::string& why) {
   rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
-  if (doc.HasParseError()) {
-    why = std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-          std::to_string(doc.GetErrorOffset()) + ")";
-    return std::nullopt;
-  }
-  if (!doc.IsObject()) {
-    why = "not a JSON object";
-    return std::nullopt;
-  }
+  if (!ParseSettingsObject(json, doc, why)) return std::nullopt;
   ServiceSettings settings;
-  const std::pair<const char*, std::string*> texts[] = {{"rewardedVideoGameId", &settings.RewardedVideoGameId},
+  const std::vector<std::pair<const char*, std::string*>> texts = {{"rewardedVideoGameId", &settings.RewardedVideoGameId},
                                                         {"adAccountGameId", &settings.AdAccountGameId},
                                                         {"storeAppPage", &settings.StoreAppPage},
                                                         {"gamePackageId", &settings.GamePackageId},
                                                         {"otherAppPackageId", &settings.OtherAppPackageId}};
-  for (const auto& [key, target] : texts) {
-    const auto it = doc.FindMember(key);
-    if (it == doc.MemberEnd()) {
-      why = std::string("no \"") + key + "\"";
-      return std::nullopt;
-    }
-    if (!it->value.IsString()) {
-      why = std::string("\"") + key + "\" is not a string";
-      return std::nullopt;
-    }
-    target->assign(it->value.GetString(), it->value.GetStringLength());
-  }
+  if (!ReadSettingsTexts(doc, texts, why)) return std::nullopt;
   const auto testMode = doc.FindMember("rewardedVideoTestMode");
   if (testMode == doc.MemberEnd() || !testMode->value.IsBool()) {
     why = "\"rewardedVideoTestMode\" must be true or false";

@@ -4,10 +4,7 @@
 # 16:9 and 21:9, and checks each top-bar text in the screenshot: its fill is drawn, and none of
 # it touches the white backdrop: a dark rim lies all round the digits and letters.
 set -euo pipefail
-# Without Xvfb there is no window to test: fail and say what to install (never skip quietly).
-for tool in xvfb-run xauth; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: install the Debian packages xvfb and xauth (./scripts/deps does)" >&2; exit 1; }
-done
+source "$(dirname "$0")/common.sh"
 binary="$1"; out="${2:-$(mktemp -d)}"; repo="$(cd "$(dirname "$0")/../.." && pwd)"
 mkdir -p "$out"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT

@@ -3,10 +3,7 @@
 # by scripted taps, and keeps one screenshot of each in the output folder (look at them!).
 # Checks that each is a drawn picture of the window's size and that no two screens look alike.
 set -euo pipefail
-# Without Xvfb there is no window to test: fail and say what to install (never skip quietly).
-for tool in xvfb-run xauth; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: install the Debian packages xvfb and xauth (./scripts/deps does)" >&2; exit 1; }
-done
+source "$(dirname "$0")/common.sh"
 binary="$1"; out="${2:-$(mktemp -d)}"; repo="$(cd "$(dirname "$0")/../.." && pwd)"
 mkdir -p "$out"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT

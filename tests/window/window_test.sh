@@ -2,10 +2,7 @@
 # Opens the game in a real window under Xvfb, plays a few seconds of scripted input and checks
 # the screenshot: a PNG of the window's size showing a real picture (many colours).
 set -euo pipefail
-# Without Xvfb there is no window to test: fail and say what to install (never skip quietly).
-for tool in xvfb-run xauth; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: install the Debian packages xvfb and xauth (./scripts/deps does)" >&2; exit 1; }
-done
+source "$(dirname "$0")/common.sh"
 binary="$1"; out="${2:-$(mktemp -d)/window.png}"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 printf '0 down right\n60 press space\n' > "$tmp/input.txt"
