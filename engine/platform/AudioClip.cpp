@@ -154,7 +154,11 @@ void AudioClip::DecodeAhead(const std::vector<std::string>& paths) {
     if (!q.Knows(path)) q.waiting.push_back(path);
   if (!idle || q.waiting.empty()) return;
   if (q.worker.joinable()) q.worker.join();  // finished: it only ends once the queue is empty
-  q.worker = std::thread([&q] { q.Work(); });
+  // SDL keeps an error text per thread it sees; a thread it did not start must free its own.
+  q.worker = std::thread([&q] {
+    q.Work();
+    SDL_TLSCleanup();
+  });
 #endif
 }
 

@@ -72,7 +72,10 @@ void AudioDevice::CloseInBackground() {
   AudioClip::DropDecodedAhead();
   Mix_HaltChannel(-1);
   Mixer().open = false;
-  m_closing = std::thread([] { Mix_CloseAudio(); });
+  m_closing = std::thread([] {
+    Mix_CloseAudio();
+    SDL_TLSCleanup();  // the thread is not SDL's own, so its error text is freed here
+  });
 }
 
 bool AudioDevice::IsOpen() { return Mixer().open; }
