@@ -19,7 +19,7 @@ const char* UsageText() {
          "L]\n"
          "              [--map PATH] [--size WxH] [--headless] [--frames N] [--input FILE] [--seed N] [--trace]\n"
          "              [--dump-state] [--dump-level] [--list-ui] [--screenshot FILE.png] [--help] [--version]\n"
-         "              [--map PATH --watch] [--overview FILE.png [--overview-height N]]\n";
+         "              [--map PATH --watch] [--overview FILE.png [--overview-height N]] [--startup-times]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -61,6 +61,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.dumpLevel = true;
     else if (arg == "--watch")
       o.watch = true;
+    else if (arg == "--startup-times")
+      o.startupTimes = true;
     else if (arg == "--overview") {
       if (!value(v)) return std::nullopt;
       o.overview = v;

@@ -22,6 +22,7 @@ struct Options {
   std::string overview;    ///< draw the whole level into this PNG and stop
   int overviewHeight = 0;  ///< the overview's height in pixels; 0: the --size height
   bool watch = false;      ///< reload the --map file whenever it changes on disk
+  bool startupTimes = false;  ///< say on stderr when each stage of the start and the exit is reached
   bool help = false, version = false;
   /// True when the command line asks for a level to start straight away.
   bool StartsLevel() const { return !mode.empty() || world > 0 || level > 0 || !mapPath.empty(); }

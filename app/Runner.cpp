@@ -5,12 +5,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/Overview.h"
+#include "app/StartupTimes.h"
 #include "app/StateDump.h"
 #include "app/Watch.h"
 #ifdef __EMSCRIPTEN__
@@ -45,14 +48,21 @@ struct Platform {
   SDL_Window* window = nullptr;
   std::unique_ptr<eng::Graphics> graphics;
   std::optional<eng::AudioDevice> audio;  // silent when there is no sound device
+  // Goes last, after the scene and the preferences: whatever must be kept is on disk by now.
   ~Platform() {
-    // The mixer takes its time to close (SDL drains the output first): let it while the
-    // window goes.
+    StartupTime("exit");
+    // The mixer takes its time to close (SDL drains the output first): the process does not
+    // wait for it, and ends while it drains.
     if (audio) audio->CloseInBackground();
     graphics.reset();
     if (window) SDL_DestroyWindow(window);
     audio.reset();
-    SDL_Quit();
+    StartupTime("window-closed");
+    if (eng::AudioDevice::ClosingInBackground())
+      SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~static_cast<Uint32>(SDL_INIT_AUDIO));  // SDL_Quit would close it again
+    else
+      SDL_Quit();
+    StartupTime("sdl-quit");
   }
 };
 
@@ -99,6 +109,8 @@ std::string AssetRoot() {
 }
 
 int RunGame(const Options& o) {
+  if (o.startupTimes) EnableStartupTimes();
+  StartupTime("main");
   std::optional<eng::ScriptedInput> script;
   if (!o.inputFile.empty()) {
     std::string error;
@@ -145,7 +157,21 @@ int RunGame(const Options& o) {
       return false;
     });
 
+  eng::Scene scene;
+  scene.random().Seed(o.seed);
+  GameSceneSettings settings;
+  // A level named on the command line starts at once; otherwise the title page greets the player.
+  const bool direct = o.StartsLevel() || o.dumpLevel;
+  settings.startPage = direct ? "GamePage" : "HomePage";
+  GameWorld w;
   int width = o.width, height = o.height;
+  int builtWidth = 0, builtHeight = 0;  // the screen the scene was built for
+  auto build = [&](int forWidth, int forHeight) {
+    builtWidth = forWidth;
+    builtHeight = forHeight;
+    settings.aspect = static_cast<float>(forWidth) / static_cast<float>(forHeight);
+    w = BuildGameScene(scene, &assets, settings);
+  };
   if (headless) {
     platform.graphics = eng::Graphics::Offscreen(width, height);
   } else {
@@ -161,7 +187,31 @@ int RunGame(const Options& o) {
       eng::Log::WriteStderr(std::string("lumbro: cannot open a window: ") + SDL_GetError());
       return 1;
     }
+    StartupTime("window");
+#ifdef __EMSCRIPTEN__
     platform.graphics = eng::Graphics::ForWindow(platform.window);
+#else
+    // Making the renderer (loading and starting the GL driver) is the longest step of the start,
+    // and the scene needs none of it: the scene is built meanwhile on a thread of its own, for
+    // the window's size in pixels, which is what the renderer draws. Nothing else touches the
+    // scene, the asset store or the fonts until the thread is joined.
+    int pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSizeInPixels(platform.window, &pixelWidth, &pixelHeight);
+    if (pixelWidth <= 0 || pixelHeight <= 0) pixelWidth = width, pixelHeight = height;
+    std::exception_ptr failure;
+    std::thread builder([&] {
+      try {
+        build(pixelWidth, pixelHeight);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      SDL_TLSCleanup();  // SDL keeps an error text per thread; one it did not start frees its own
+    });
+    platform.graphics = eng::Graphics::ForWindow(platform.window);
+    StartupTime("renderer");
+    builder.join();
+    if (failure) std::rethrow_exception(failure);
+#endif
   }
   if (!platform.graphics) {
     eng::Log::WriteStderr(std::string("lumbro: cannot create a renderer: ") + SDL_GetError());
@@ -171,14 +221,8 @@ int RunGame(const Options& o) {
   height = platform.graphics->Height();
   input.SetWindowSize(width, height);
 
-  eng::Scene scene;
-  scene.random().Seed(o.seed);
-  GameSceneSettings settings;
-  settings.aspect = static_cast<float>(width) / static_cast<float>(height);
-  // A level named on the command line starts at once; otherwise the title page greets the player.
-  const bool direct = o.StartsLevel() || o.dumpLevel;
-  settings.startPage = direct ? "GamePage" : "HomePage";
-  GameWorld w = BuildGameScene(scene, &assets, settings);
+  if (builtWidth == 0) build(width, height);
+  StartupTime("scene");
   scene.FlushStarts();
   if (direct) StartLevel(w, ChoiceOf(o));
   const bool loadFailed = !w.map->LastLoadError.empty();
@@ -190,7 +234,9 @@ int RunGame(const Options& o) {
     return 1;
   }
 
-  FrameStep step(scene, w, input, width, height);
+  // Built for another size than the renderer's (a display that scales the window), the scene
+  // takes the renderer's at its first frame, as it does whenever the window changes size.
+  FrameStep step(scene, w, input, builtWidth, builtHeight);
   std::optional<MapWatch> watch;
   if (o.watch) watch.emplace(ChoiceOf(o));
   std::string line;
@@ -239,6 +285,7 @@ int RunGame(const Options& o) {
     if (!headless) {
       Draw(*platform.graphics, scene, w);
       platform.graphics->Present();
+      if (frame == 0) StartupTime("first-frame");
     }
     if (o.trace) {
       line.clear();

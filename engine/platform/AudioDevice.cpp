@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -23,6 +26,21 @@ MixerState& Mixer() {
   return state;
 }
 
+// A background close still running, and what it leaves behind: the mixer's decoders and SDL's
+// audio part, still started, which the next device stops before it starts them again. Plain
+// atomics, which need no destructor: the process may end while the close thread runs.
+std::atomic<bool> g_closing{false};
+bool g_leftStarted = false;
+
+void WaitForBackgroundClose() {
+  // Rare (a device opened again in the same process) and short: a poll is enough.
+  while (g_closing.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!g_leftStarted) return;
+  g_leftStarted = false;
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 }  // namespace
 
 AudioDevice::AudioDevice() {
@@ -31,6 +49,7 @@ AudioDevice::AudioDevice() {
     Log::Warning("the audio device is already open; a second one is ignored");
     return;
   }
+  WaitForBackgroundClose();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("no audio device, playing silently: ") + SDL_GetError());
     return;
@@ -51,14 +70,10 @@ AudioDevice::AudioDevice() {
 }
 
 AudioDevice::~AudioDevice() {
-  if (!m_owner) return;
-  if (!m_closing.joinable()) {
-    AudioClip::DropDecodedAhead();
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-  } else {
-    m_closing.join();
-  }
+  if (!m_owner || m_closedInBackground) return;  // the close thread has the mixer now
+  AudioClip::DropDecodedAhead();
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   MixerState& mixer = Mixer();
@@ -68,15 +83,24 @@ AudioDevice::~AudioDevice() {
 }
 
 void AudioDevice::CloseInBackground() {
-  if (!m_owner || m_closing.joinable()) return;
+  if (!m_owner || m_closedInBackground) return;
   AudioClip::DropDecodedAhead();
   Mix_HaltChannel(-1);
-  Mixer().open = false;
-  m_closing = std::thread([] {
+  m_closedInBackground = true;
+  MixerState& mixer = Mixer();
+  const unsigned generation = mixer.generation;
+  mixer = MixerState{};
+  mixer.generation = generation;
+  g_leftStarted = true;
+  g_closing.store(true, std::memory_order_release);
+  std::thread([] {
     Mix_CloseAudio();
     SDL_TLSCleanup();  // the thread is not SDL's own, so its error text is freed here
-  });
+    g_closing.store(false, std::memory_order_release);
+  }).detach();
 }
+
+bool AudioDevice::ClosingInBackground() { return g_closing.load(std::memory_order_acquire); }
 
 bool AudioDevice::IsOpen() { return Mixer().open; }
 

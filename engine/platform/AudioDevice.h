@@ -4,8 +4,6 @@
 // track their state, they just make no sound.
 //
 // Make one in the app before loading clips; destroy it after every clip and player is gone.
-#include <thread>
-
 namespace eng {
 
 class AudioDevice final {
@@ -28,14 +26,20 @@ class AudioDevice final {
   /// Counts openings of the mixer, so a channel number outliving its device is recognised.
   static unsigned Generation();
 
-  /// Silences everything and starts closing the mixer on a thread of its own: SDL lets the
-  /// output drain for two buffers' time first, time the rest of the teardown can use. From here
-  /// on the device counts as closed; the destructor waits for the close to finish.
+  /// Silences everything and closes the mixer on a thread of its own, which nothing waits for:
+  /// SDL lets the output drain for two buffers' time first (about 50 ms), and a game that is
+  /// ending need not sit through it, so the process may end while it drains. From here on the
+  /// device counts as closed; the destructor returns at once, and the next device to open waits
+  /// for the close to finish. Only for what nothing plays any more: call it once every clip and
+  /// player is gone and what must be kept (saves, preferences) is on disk.
   void CloseInBackground();
+  /// True while a background close is still draining. SDL_Quit must not run then (it would
+  /// close the same device again); a process ending meanwhile quits SDL's other parts only.
+  static bool ClosingInBackground();
 
  private:
   bool m_owner = false;
-  std::thread m_closing;
+  bool m_closedInBackground = false;
 };
 
 }  // namespace eng
