@@ -129,10 +129,18 @@ int RunGame(const Options& o) {
   std::optional<eng::IgnoreSystemLeaks> systemLibraries;
   if (!headless) systemLibraries.emplace();
   Platform platform;
-  if (SDL_Init(SDL_INIT_EVENTS | (headless ? 0u : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER)) != 0) {
+  auto cannotStart = [] {
     eng::Log::WriteStderr(std::string("lumbro: cannot start SDL: ") + SDL_GetError());
     return 1;
-  }
+  };
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) return cannotStart();
+  // The sound device opens before SDL reaches the desktop, so the sounds decode on their own
+  // thread from the start, while SDL connects, the window opens and the title page is made.
+  if (!headless) platform.audio.emplace();
+  eng::AssetStore assets(AssetRoot());
+  eng::AssetStore::SetInstance(&assets);
+  if (platform.audio) eng::AudioClip::DecodeAhead(lumbro::SoundFiles(assets));
+  if (!headless && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) return cannotStart();
   if (!headless && ShowsNothing()) {
     const char* display = std::getenv("DISPLAY");
     eng::Log::WriteStderr(std::string("lumbro: no display: cannot reach the desktop") +
@@ -140,12 +148,6 @@ int RunGame(const Options& o) {
                           "; set DISPLAY or run with --headless");
     return 1;
   }
-  if (!headless) platform.audio.emplace();
-
-  eng::AssetStore assets(AssetRoot());
-  eng::AssetStore::SetInstance(&assets);
-  // The sounds decode on their own thread while the window opens and the title page is made.
-  if (platform.audio) eng::AudioClip::DecodeAhead(lumbro::SoundFiles(assets));
   eng::Preferences prefs(o.userDir.empty() ? eng::Preferences::DefaultFolder() : o.userDir);
   eng::Preferences::SetInstance(&prefs);
   eng::Input input;
