@@ -92,12 +92,16 @@ void AudioDevice::CloseInBackground() {
   mixer = MixerState{};
   mixer.generation = generation;
   g_leftStarted = true;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  Mix_CloseAudio();  // a web page built without threads closes it here; the browser drains nothing
+#else
   g_closing.store(true, std::memory_order_release);
   std::thread([] {
     Mix_CloseAudio();
     SDL_TLSCleanup();  // the thread is not SDL's own, so its error text is freed here
     g_closing.store(false, std::memory_order_release);
   }).detach();
+#endif
 }
 
 bool AudioDevice::ClosingInBackground() { return g_closing.load(std::memory_order_acquire); }
