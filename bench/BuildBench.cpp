@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
+#include "engine/render/SpriteAnimation.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 
@@ -141,6 +142,7 @@ void BM_FrameAgainst1_1(benchmark::State& state, const std::string& name, bool r
   state.counters["bodies"] = static_cast<double>(world.Box2D().GetBodyCount());
   state.counters["contacts"] = static_cast<double>(world.Box2D().GetContactCount());
   state.counters["parked"] = static_cast<double>(world.ParkedCount());
+  state.counters["resting_anims"] = static_cast<double>(eng::SpriteAnimation::RestingCount(*game.scene));
 }
 BENCHMARK_CAPTURE(BM_FrameAgainst1_1, level1_1x8_running, std::string("level1_1x8"), true)
     ->UseManualTime()
