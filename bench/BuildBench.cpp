@@ -32,6 +32,10 @@ std::string BuildMapFile(const std::string& name) {
     static const std::string path = bench::ToolsBenchMap(LUMBRO_SOURCE_DIR, 1200, 200);
     return path;
   }
+  if (name == "bench_150x200") {  // the same generator and density, an eighth of the length
+    static const std::string path = bench::ToolsBenchMap(LUMBRO_SOURCE_DIR, 150, 200);
+    return path;
+  }
   if (name == "dense_1000x200") {
     static const std::string path = bench::WritePrivate("dense_1000x200.json", bench::DenseWalkerMap(1000, 200));
     return path;
@@ -149,6 +153,10 @@ BENCHMARK_CAPTURE(BM_FrameAgainst1_1, level1_1x8_running, std::string("level1_1x
     ->Iterations(kBlocks)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FrameAgainst1_1, level1_1x8_standing, std::string("level1_1x8"), false)
+    ->UseManualTime()
+    ->Iterations(kBlocks)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameAgainst1_1, bench_150x200_standing, std::string("bench_150x200"), false)
     ->UseManualTime()
     ->Iterations(kBlocks)
     ->Unit(benchmark::kMicrosecond);
