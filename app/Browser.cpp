@@ -15,6 +15,12 @@
 #include "game/core/GameScene.h"
 #include "game/ui/PageManager.h"
 
+// The page's full-screen switch (web/index.html).
+EM_JS(void, lumbro_set_full_screen, (int on), {
+  if (Module.setFullScreen) Module.setFullScreen(on !== 0);
+});
+EM_JS(int, lumbro_is_full_screen, (), { return Module.isFullScreen && Module.isFullScreen() ? 1 : 0; });
+
 namespace lumbro {
 namespace {
 
@@ -40,13 +46,9 @@ void NoteFrameTime(double ms) {
   ++g_count;
 }
 
-void SetPageFullScreen(bool on) {
-  EM_ASM({ if (Module.setFullScreen) Module.setFullScreen(!!$0); }, on ? 1 : 0);
-}
+void SetPageFullScreen(bool on) { lumbro_set_full_screen(on ? 1 : 0); }
 
-bool PageFullScreen() {
-  return EM_ASM_INT({ return Module.isFullScreen && Module.isFullScreen() ? 1 : 0; }) != 0;
-}
+bool PageFullScreen() { return lumbro_is_full_screen() != 0; }
 
 }  // namespace lumbro
 
