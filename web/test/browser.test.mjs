@@ -125,6 +125,16 @@ async function tap(page, name) {
   await page.touchscreen.tap(at.x, at.y);
 }
 
+// The full-screen control covers none of the buttons shown.
+async function controlClear(page) {
+  const box = await page.$eval('#fullscreen', (e) => e.getBoundingClientRect().toJSON());
+  const { page: shown, ui } = await buttons(page);
+  assert.ok(box.width > 0 && ui.length > 0, `control ${JSON.stringify(box)}, buttons ${ui.length}`);
+  for (const b of ui)
+    assert.ok(box.right <= b.x || b.x + b.w <= box.left || box.bottom <= b.y || b.y + b.h <= box.top,
+              `the control ${JSON.stringify(box)} covers ${b.name} on ${shown}`);
+}
+
 async function shot(page, name) {
   fs.mkdirSync(SHOTS, { recursive: true });
   const file = path.join(SHOTS, name);
@@ -428,12 +438,7 @@ describe('full screen', () => {
     for (const query of ['', '?args=--world+1+--level+1']) {
       const page = await open(query);
       await waitFor(page, 'a page with its buttons', (s) => s.frame > 60);
-      const box = await page.$eval('#fullscreen', (e) => e.getBoundingClientRect().toJSON());
-      const { page: shown, ui } = await buttons(page);
-      assert.ok(ui.length > 0);
-      for (const b of ui)
-        assert.ok(box.right <= b.x || b.x + b.w <= box.left || box.bottom <= b.y || b.y + b.h <= box.top,
-                  `the control ${JSON.stringify(box)} covers ${b.name} on ${shown}`);
+      await controlClear(page);
       await page.close();
     }
   });
@@ -539,10 +544,11 @@ describe('a phone held sideways', () => {
   // 844x390 CSS pixels at three device pixels each, by touch.
   const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-  test('taps find PLAY and CLASSIC, and the right arrow runs the hero', async () => {
+  test('taps find PLAY and CLASSIC, the right arrow runs the hero, the control covers no button', async () => {
     const page = await open('', { viewport: phone });
     await waitFor(page, 'the title page', (s) => s.page === 'HomePage' && s.frame > 30);
     await shot(page, 'phone-title.png');
+    await controlClear(page);
     await tap(page, 'ButtonPlay');
     await waitFor(page, 'the mode page', (s) => s.page === 'ModePage');
     await tap(page, 'ButtonClassicModeEarly');
@@ -558,6 +564,7 @@ describe('a phone held sideways', () => {
     const moving = await state(level);
     await level.touchscreen.touchEnd();
     await shot(level, 'phone-level-1-1.png');
+    await controlClear(level);
     assert.ok(moving.hero.x > start.hero.x + 0.8, `hero from x ${start.hero.x} to ${moving.hero.x}`);
     await level.close();
   });
