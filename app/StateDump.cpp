@@ -260,6 +260,7 @@ void AppendHazardFields(std::string& out, const eng::GameObject& go) {
 
 void AppendLevelLines(std::string& out, const GameWorld& w) {
   if (!w.map || !w.map->GameMapTransform) return;
+  eng::SpriteAnimation::SettleAll(w.map->scene());  // the sprites shown, as of this frame
   // The map root's objects, then those the map places in the world (the waiting gun bullets).
   std::vector<const eng::Transform*> objects(w.map->GameMapTransform->Children().begin(),
                                              w.map->GameMapTransform->Children().end());

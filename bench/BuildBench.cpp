@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
+#include "engine/render/SpriteAnimation.h"
 #include "game/hero/PlayerController.h"
 #include "game/level/GameMap.h"
 
@@ -29,6 +30,10 @@ std::string BuildMapFile(const std::string& name) {
   }
   if (name == "bench_1200x200") {
     static const std::string path = bench::ToolsBenchMap(LUMBRO_SOURCE_DIR, 1200, 200);
+    return path;
+  }
+  if (name == "bench_150x200") {  // the same generator and density, an eighth of the length
+    static const std::string path = bench::ToolsBenchMap(LUMBRO_SOURCE_DIR, 150, 200);
     return path;
   }
   if (name == "dense_1000x200") {
@@ -141,12 +146,17 @@ void BM_FrameAgainst1_1(benchmark::State& state, const std::string& name, bool r
   state.counters["bodies"] = static_cast<double>(world.Box2D().GetBodyCount());
   state.counters["contacts"] = static_cast<double>(world.Box2D().GetContactCount());
   state.counters["parked"] = static_cast<double>(world.ParkedCount());
+  state.counters["resting_anims"] = static_cast<double>(eng::SpriteAnimation::RestingCount(*game.scene));
 }
 BENCHMARK_CAPTURE(BM_FrameAgainst1_1, level1_1x8_running, std::string("level1_1x8"), true)
     ->UseManualTime()
     ->Iterations(kBlocks)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FrameAgainst1_1, level1_1x8_standing, std::string("level1_1x8"), false)
+    ->UseManualTime()
+    ->Iterations(kBlocks)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameAgainst1_1, bench_150x200_standing, std::string("bench_150x200"), false)
     ->UseManualTime()
     ->Iterations(kBlocks)
     ->Unit(benchmark::kMicrosecond);

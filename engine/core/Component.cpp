@@ -33,6 +33,8 @@ void Component::SetUpdatesPaused(bool paused) {
     scene().QueueResume(*this);
 }
 
+bool Component::UpdatePassedHere() const { return !m_object || scene().m_updateAt > m_listSerial; }
+
 void Component::WatchTransform() {
   if (m_watching) return;
   m_watching = true;

@@ -56,6 +56,9 @@ class Component {
   /// too if its place is still ahead. For components whose updates would do nothing meanwhile.
   void SetUpdatesPaused(bool paused);
   bool UpdatesPaused() const { return m_updatesPaused; }
+  /// Has this frame's Update pass gone past this component's place in the order (or ended)?
+  /// Outside the pass, true. What a paused component would have done by now hangs on it.
+  bool UpdatePassedHere() const;
 
   // ---- timed sequences (coroutines) and delayed calls; all run on game time unless named Real ----
   /// Starts a sequence now (it runs to its first wait before this returns). The name may be empty.

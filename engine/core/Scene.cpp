@@ -199,6 +199,7 @@ void Scene::RunList(List list, void (Component::*hook)()) {
     if (!c) continue;
     const uint64_t serial = c->m_listSerial;
     if (serial >= passEnd) break;
+    if (list == kUpdateList) m_updateAt = serial;
     if (c->m_started) (c->*hook)();
     if (!m_resumePending[list]) continue;
     CompactList(list);
@@ -248,7 +249,10 @@ void Scene::Tick(float realDelta) {
   if (steps == 8) m_accumulator = 0;  // never spiral after a stall
   m_time.time += dt;
 
+  for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->BeforeUpdate(dt);
+  m_updateAt = 0;
   RunList(kUpdateList, &Component::Update);
+  m_updateAt = UINT64_MAX;
   RunCoroutines();
   RunInvokes();
   for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->Frame(dt, unscaled);

@@ -6,7 +6,7 @@
 //   1. pending Start hooks
 //   2. fixed steps from the accumulator: FixedUpdate, then each system's FixedStep
 //      (the physics step and its contact delivery)
-//   3. Update
+//   3. each system's BeforeUpdate, then Update
 //   4. timed sequences, then delayed calls
 //   5. each system's Frame (tweens)
 //   6. LateUpdate, then each system's LateFrame (rendering indexes, audio)
@@ -34,6 +34,8 @@ class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
   virtual void FixedStep(float /*dt*/) {}
+  /// Just before the frame's Update pass, with the frame's game delta.
+  virtual void BeforeUpdate(float /*dt*/) {}
   virtual void Frame(float /*dt*/, float /*unscaledDt*/) {}
   virtual void LateFrame() {}
   /// Called just before an object is freed, so systems drop what they hold of it.
@@ -146,6 +148,9 @@ class Scene final {
   Random m_random;
   double m_accumulator = 0;
   bool m_ticking = false;
+  // Registration serial of the component whose Update runs now; above every serial outside the
+  // Update pass (so "past its place" holds for all once the pass is over).
+  uint64_t m_updateAt = UINT64_MAX;
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::unordered_map<GameObject*, size_t> m_objectIndex;
   std::vector<GameObject*> m_roots;

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer2D.h"
+#include "engine/render/SpriteAnimation.h"
 
 namespace eng {
 namespace {
@@ -48,6 +49,7 @@ void RenderSystem::Remove(Renderer2D& r) {
   Unplace(r);
   r.m_system = nullptr;
   --m_count;
+  WakeAnimation(r);  // not in the index, it is nowhere asleep
 }
 
 void RenderSystem::MarkDirty(Renderer2D& r) {
@@ -64,7 +66,60 @@ void RenderSystem::FlushDirty() {
   m_dirty.clear();
 }
 
-void RenderSystem::LateFrame() { FlushDirty(); }
+void RenderSystem::LateFrame() {
+  FlushDirty();
+  UpdateAwake();
+}
+
+// ---------------------------------------------------------------- sleeping columns
+
+void RenderSystem::WakeAnimation(Renderer2D& r) {
+  if (r.m_animation && r.m_animation->m_parked) r.m_animation->Wake();
+}
+
+bool RenderSystem::Asleep(const Renderer2D& r) const {
+  if (!m_anyAsleep || r.m_wide || r.m_bucketLo > r.m_bucketHi) return false;
+  return r.m_bucketHi < m_awakeLo || r.m_bucketLo > m_awakeHi;
+}
+
+void RenderSystem::UpdateAwake() {
+  const Camera* camera = MainCamera();
+  int lo = 0, hi = -1;
+  bool asleep = false;
+  if (camera) {
+    const float x = camera->transform().Position().x, half = camera->HalfWidth() + kWakeMargin;
+    const double a = std::floor((x - half) / kColumnWidth), b = std::floor((x + half) / kColumnWidth);
+    if (std::isfinite(a) && std::isfinite(b) && a >= -kMaxColumn && b <= kMaxColumn) {
+      lo = static_cast<int>(a);
+      hi = static_cast<int>(b);
+      asleep = true;
+    }
+  }
+  if (!asleep) {
+    // No view to measure from: everything is awake.
+    if (m_anyAsleep)
+      for (auto& column : m_columns)
+        for (Renderer2D* r : column) WakeAnimation(*r);
+    m_anyAsleep = false;
+    m_awakeLo = 0;
+    m_awakeHi = -1;
+    return;
+  }
+  // Wake the columns coming into range (those leaving it rest as their animations update).
+  if (!m_columns.empty()) {
+    const int first = m_firstColumn, last = m_firstColumn + static_cast<int>(m_columns.size()) - 1;
+    for (int c = std::max(lo, first); c <= std::min(hi, last); ++c) {
+      if (m_anyAsleep && c >= m_awakeLo && c <= m_awakeHi) {
+        c = m_awakeHi;  // already awake up to here
+        continue;
+      }
+      for (Renderer2D* r : Column(c)) WakeAnimation(*r);
+    }
+  }
+  m_anyAsleep = true;
+  m_awakeLo = lo;
+  m_awakeHi = hi;
+}
 
 // ---------------------------------------------------------------- columns
 
@@ -91,9 +146,11 @@ void RenderSystem::Place(Renderer2D& r) {
   r.m_bucketHi = hi;
   if (wide) {
     m_wide.push_back(&r);
+    WakeAnimation(r);
     return;
   }
   if (lo > hi) return;
+  if (!Asleep(r)) WakeAnimation(r);
   CoverColumns(lo, hi);
   for (int c = lo; c <= hi; ++c) {
     auto& column = Column(c);
@@ -146,6 +203,7 @@ void RenderSystem::Collect(Renderer2D* r, const Vec2& viewMin, const Vec2& viewM
   if (r->m_stamp == m_frame) return;  // already seen in another column
   r->m_stamp = m_frame;
   ++m_lastExamined;
+  if (r->m_animation && r->m_animation->m_parked) r->m_animation->Settle();  // drawn as it would be
   Vec2 min, max;
   r->WorldBounds(min, max);
   if (!(min.x <= viewMax.x && max.x >= viewMin.x && min.y <= viewMax.y && max.y >= viewMin.y)) return;

@@ -7,6 +7,10 @@
 // the next LateFrame or Draw. Draw looks at the columns the view covers, so a frame's cost
 // follows what is on screen, not the map's length. Collecting and sorting reuse their buffers:
 // steady play allocates nothing here.
+//
+// The columns around the main camera (its view and kWakeMargin on each side) are awake; the
+// animations of renderers wholly outside them may rest (see SpriteAnimation) and are woken when
+// their columns come near the view again or their renderer moves into awake ones.
 #include <cstdint>
 #include <vector>
 
@@ -49,9 +53,13 @@ class RenderSystem final : public SceneSystem {
   Camera* MainCamera() const { return m_cameras.empty() ? nullptr : m_cameras.front(); }
 
   void LateFrame() override;
+  /// Outside the awake columns (false for renderers tested every frame, or with no bounds).
+  bool Asleep(const Renderer2D& r) const;
 
   /// World width of one column: a few tiles, so a view covers a handful of columns.
   static constexpr float kColumnWidth = 4.f;
+  /// World units beyond each side of the view that stay awake.
+  static constexpr float kWakeMargin = 8.f;
 
  private:
   struct DrawItem {
@@ -66,9 +74,14 @@ class RenderSystem final : public SceneSystem {
   std::vector<Renderer2D*>& Column(int index) { return m_columns[static_cast<size_t>(index - m_firstColumn)]; }
   void CoverColumns(int lo, int hi);
   void Collect(Renderer2D* r, const Vec2& viewMin, const Vec2& viewMax);
+  void UpdateAwake();
+  static void WakeAnimation(Renderer2D& r);
 
   std::vector<std::vector<Renderer2D*>> m_columns;  // column i is m_columns[i - m_firstColumn]
   int m_firstColumn = 0;
+  // Awake columns; lo > hi before there is a camera, when nothing sleeps.
+  int m_awakeLo = 0, m_awakeHi = -1;
+  bool m_anyAsleep = false;
   std::vector<Renderer2D*> m_wide;  // too wide or too far for columns
   std::vector<Renderer2D*> m_dirty;
   std::vector<DrawItem> m_items;

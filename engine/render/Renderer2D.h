@@ -12,6 +12,7 @@ namespace eng {
 
 class Graphics;
 class RenderSystem;
+class SpriteAnimation;
 struct RenderView;
 
 class Renderer2D : public Component {
@@ -37,6 +38,8 @@ class Renderer2D : public Component {
 
  private:
   friend class RenderSystem;
+  friend class SpriteAnimation;
+  SpriteAnimation* m_animation = nullptr;  // the clips playing on it, which rest while it sleeps
   RenderSystem* m_system = nullptr;     // set while enabled
   int m_bucketLo = 0, m_bucketHi = -1;  // columns it sits in; lo > hi: none
   int m_dirtyIndex = -1;                // place in the system's list of renderers to re-place

@@ -84,7 +84,7 @@ bool PlayerController::FacingLeft() const { return m_playerAnimation && m_player
 void PlayerController::PlayAnimation(std::string_view name, bool loop, float speed) {
   if (!m_playerAnimation) return;
   m_playerAnimation->loop = loop;
-  m_playerAnimation->timeScale = speed;
+  m_playerAnimation->SetTimeScale(speed);
   m_playerAnimation->Play(std::string(name));
 }
 
@@ -183,7 +183,7 @@ void PlayerController::MoveLeft() {
   if (!m_isPlaying) return;
   const float dt = scene().time().deltaTime;
   const float playSpeed = std::fabs(_curSpeed * 0.5f);
-  if (m_playerAnimation) m_playerAnimation->timeScale = playSpeed;
+  if (m_playerAnimation) m_playerAnimation->SetTimeScale(playSpeed);
   _isMoving = true;
   if (_curSpeed > 0.f) {
     PlayAnimation(HeroAnimations::Turn, false, playSpeed);
@@ -203,7 +203,7 @@ void PlayerController::MoveLeft() {
     }
   } else if (_oldPosition.x - HeroX() <= 0.0001f) {
     _curSpeed = 0;
-    if (m_playerAnimation) m_playerAnimation->timeScale = 1;
+    if (m_playerAnimation) m_playerAnimation->SetTimeScale(1);
   }
 }
 
@@ -211,7 +211,7 @@ void PlayerController::MoveRight() {
   if (!m_isPlaying) return;
   const float dt = scene().time().deltaTime;
   const float playSpeed = std::fabs(_curSpeed * 0.5f);
-  if (m_playerAnimation) m_playerAnimation->timeScale = playSpeed;
+  if (m_playerAnimation) m_playerAnimation->SetTimeScale(playSpeed);
   _isMoving = true;
   if (_curSpeed < 0.f && _isGrounded) {
     PlayAnimation(HeroAnimations::Turn, false, playSpeed);
@@ -227,7 +227,7 @@ void PlayerController::MoveRight() {
     PlayerTransform->TranslateLocal({_curSpeed * dt, 0, 0});
   } else if (HeroX() - _oldPosition.x <= 0.00001f) {
     _curSpeed = 0;
-    if (m_playerAnimation) m_playerAnimation->timeScale = 1;
+    if (m_playerAnimation) m_playerAnimation->SetTimeScale(1);
   }
   // Pushing against something for 0.1 s probes for a side pipe.
   if (_isGrounded && HeroX() == _oldPosition.x) {

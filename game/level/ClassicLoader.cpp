@@ -115,7 +115,11 @@ void ClassicLoader::LoadTrollMap() {
 }
 
 void ClassicLoader::LoadBackground() {
-  const std::string key = std::to_string(m_map.Map) + std::to_string(m_map.Level);
+  // A castle is named in no list below: it wears the look of its world's third level, the level
+  // played just before it, so a castle continued from a save, or after the other modes, looks as
+  // it does when reached by playing through.
+  const int lookLevel = m_map.Level == kCastleLevel ? kCastleLevel - 1 : m_map.Level;
+  const std::string key = std::to_string(m_map.Map) + std::to_string(lookLevel);
   int sheet = m_map.TiledMapNumber(), background = m_map.BackgroundNumber();
   if (ContainsAny(key, {"11", "21", "22", "31", "32", "41", "52", "61", "62", "71", "72", "81", "82", "83", "51"}))
     sheet = 1;

@@ -2,6 +2,7 @@
 // pause and resume, loops, music, and the clips started per frame.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
 
@@ -281,6 +282,9 @@ TEST(AudioDevice, DummyDriverGivesEachPlayerItsChannel) {
       players.back()->Play();
     }
     EXPECT_EQ(Mix_Playing(-1), 12);
+    // The mixer marks a paused channel with the tick of the pause, and a pause at tick 0 reads as
+    // none: let the first millisecond since SDL started pass.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     players[0]->Pause();
     EXPECT_EQ(Mix_Paused(-1), 1);
     players[0]->UnPause();

@@ -93,7 +93,7 @@ TEST_F(RenderAnimationFixture, FramesAdvanceByGameTimeTimesPlaySpeed) {
   const Case cases[] = {{1, 1, 4}, {0.5f, 1, 2}, {1.5f, 1, 6}, {0, 1, 0}, {1, 0, 0}, {2, 0.5f, 4}};
   for (const Case& c : cases) {
     scene.time().timeScale = c.sceneTimeScale;
-    anim.timeScale = c.timeScale;
+    anim.SetTimeScale(c.timeScale);
     anim.Restart("chay");
     Run(0.5f);
     EXPECT_EQ(Shown(), c.frameAfterHalfASecond) << "play speed " << c.timeScale << ", time scale " << c.sceneTimeScale;

@@ -132,6 +132,21 @@ TEST_F(LevelLoad, SheetAndBackgroundTable) {
     EXPECT_EQ(world.map->TiledMapNumber(), t.sheet) << t.map << "-" << t.level;
     EXPECT_EQ(world.map->BackgroundNumber(), t.background) << t.map << "-" << t.level;
   }
+  // A castle looks the same whatever was loaded before it: a fresh start, another world, a troll
+  // level with a look of its own.
+  for (int map = 1; map <= 8; ++map) {
+    world.map->Map = map;
+    world.map->Level = 3;
+    world.classic->LoadBackground();
+    const int sheet = world.map->TiledMapNumber(), background = world.map->BackgroundNumber();
+    for (auto [before, beforeBg] : {std::pair{0, 0}, {2, 1}, {4, 3}}) {
+      world.map->SetLevelLook(before, beforeBg);
+      world.map->Level = 4;
+      world.classic->LoadBackground();
+      EXPECT_EQ(world.map->TiledMapNumber(), sheet) << map << "-4 after sheet " << before;
+      EXPECT_EQ(world.map->BackgroundNumber(), background) << map << "-4 after sheet " << before;
+    }
+  }
 }
 
 TEST_F(LevelLoad, TrollLevelsPickSheetAndBackground) {
@@ -185,10 +200,12 @@ TEST_F(LevelLoad, TheKeepWallStandsBehindTheCastlesOnly) {
   EXPECT_GT(wall->textureOffset.x, before) << "the wall slides as the camera follows him";
 }
 
-TEST_F(LevelLoad, ALevelFourContinuedFirstUsesSheetZero) {
+TEST_F(LevelLoad, ALevelFourContinuedFirstWearsItsThirdLevelsLook) {
   world.map->Mode = kModeClassic;
-  world.classic->LoadMap1(1, 4);  // nothing loaded before: the sheet and background are still 0
-  EXPECT_EQ(world.map->TiledMapNumber(), 0);
+  world.classic->LoadMap1(1, 4);  // nothing loaded before it
+  EXPECT_EQ(world.map->TiledMapNumber(), 3);
+  EXPECT_EQ(world.map->BackgroundNumber(), 2);
+  EXPECT_TRUE(world.background->Groups[2]->ActiveSelf());
   EXPECT_TRUE(world.map->LastLoadError.empty()) << world.map->LastLoadError;
 }
 
