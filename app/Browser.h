@@ -14,6 +14,10 @@ struct GameWorld;
 void WatchFromPage(const GameWorld& world, const long& frame, const FrameResult& result);
 /// Counts the time one frame took.
 void NoteFrameTime(double ms);
+/// The browser's full-screen mode over the game's part of the page. Asked for outside the
+/// player's tap or key (which browsers refuse), it starts at the next one.
+void SetPageFullScreen(bool on);
+bool PageFullScreen();
 
 /// Hands `frame` (a callable returning false once the game is done) to the browser, which calls
 /// it once a display frame. Does not return: the caller's locals stay where they are, for the

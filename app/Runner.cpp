@@ -181,9 +181,13 @@ int RunGame(const Options& o) {
     // The page's canvas fills the browser's window.
     width = EM_ASM_INT(return window.innerWidth;);
     height = EM_ASM_INT(return window.innerHeight;);
-#endif
+    // Full screen is the page's, which waits for the player's first tap or key.
+    if (o.fullscreen) SetPageFullScreen(true);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (o.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+#endif
     platform.window = SDL_CreateWindow("Lumbro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!platform.window) {
       eng::Log::WriteStderr(std::string("lumbro: cannot open a window: ") + SDL_GetError());
@@ -243,7 +247,10 @@ int RunGame(const Options& o) {
   if (o.watch) watch.emplace(ChoiceOf(o));
   std::string line;
   auto last = std::chrono::steady_clock::now();
-  bool running = true, focused = true, fullscreen = o.fullscreen;
+  bool running = true, focused = true;
+#ifndef __EMSCRIPTEN__
+  bool fullscreen = o.fullscreen;  // the page asks the browser instead
+#endif
   long frame = 0;
   FrameResult result;  // of the last frame run
   const long frameLimit = o.frames >= 0 ? o.frames : (o.dumpLevel ? 0 : -1);  // -1: until closed
@@ -261,8 +268,12 @@ int RunGame(const Options& o) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
       }
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && platform.window && !event.key.repeat) {
+#ifdef __EMSCRIPTEN__
+        SetPageFullScreen(!PageFullScreen());  // the player may have left it with the browser's own key
+#else
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(platform.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
       }
       input.HandleEvent(event);
     }

@@ -16,12 +16,6 @@ set(LUMBRO_ASSET_DIR "/assets" CACHE PATH "Where the page's program finds its as
 # The toolchain's C++ library lacks <coroutine> and floating-point charconv: web/compat stands in.
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-# What this compiler says beyond the desktop's: EM_ASM's $0 arguments, RapidJSON 1.1's iterator
-# comparisons under C++20's reversed operators, and the engine's contact accessor (a final class
-# over Box2D's abstract b2Contact, only ever used for a member pointer).
-# After the project's own warning options, which would turn them on again.
-target_compile_options(lumbro_warnings INTERFACE
-  -Wno-dollar-in-identifier-extension -Wno-ambiguous-reversed-operator -Wno-abstract-final-class)
 
 # SDL2_image's installed package asks for PNG even though its own decoder reads PNG files.
 if(NOT TARGET PNG::PNG)

@@ -32,7 +32,7 @@ Vec2 Rotate(Vec2 v, float degrees) {
 
 // b2Contact::FlagForFiltering is protected in Box2D 2.4; named through a class derived from
 // b2Contact it gives a plain pointer to the member.
-struct ContactAccess final : b2Contact {
+struct ContactAccess : b2Contact {  // never made: b2Contact is abstract
   static constexpr void (b2Contact::*kFlagForFiltering)() = &ContactAccess::FlagForFiltering;
 };
 

@@ -81,7 +81,7 @@ FileRemoteSettings::FileRemoteSettings(std::string path) : m_path(std::move(path
     m_problem = "is not a JSON object";
     return;
   }
-  for (const auto& member : doc.GetObject())
+  for (const auto& member : std::as_const(doc).GetObject())
     m_values.emplace(std::string(member.name.GetString(), member.name.GetStringLength()), ValueOf(member.value));
 }
 

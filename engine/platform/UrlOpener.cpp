@@ -6,6 +6,8 @@
 #include <unistd.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+EM_JS(void, lumbro_open_tab, (const char* address), { window.open(UTF8ToString(address), '_blank', 'noopener'); });
 #endif
 
 #include <cerrno>
@@ -68,7 +70,7 @@ std::string Printable(std::string_view url) {
 // In a web page the address opens in a new tab (or not, if the browser blocks pop-ups).
 bool SpawnDesktopOpener(std::string_view url) {
   const std::string address(url);
-  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+  lumbro_open_tab(address.c_str());
   return true;
 }
 #else

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -110,7 +111,7 @@ void Preferences::Load() {
     return;
   }
   std::map<std::string, Value, std::less<>> values;
-  for (const auto& member : doc.GetObject()) {
+  for (const auto& member : std::as_const(doc).GetObject()) {
     std::string key(member.name.GetString(), member.name.GetStringLength());
     const auto& v = member.value;
     if (v.IsInt()) {

@@ -73,8 +73,9 @@ std::optional<ServiceSettings> ServiceSettings::Parse(std::string_view json, std
                                                         {"gamePackageId", &settings.GamePackageId},
                                                         {"otherAppPackageId", &settings.OtherAppPackageId}};
   if (!ReadSettingsTexts(doc, texts, why)) return std::nullopt;
-  const auto testMode = doc.FindMember("rewardedVideoTestMode");
-  if (testMode == doc.MemberEnd() || !testMode->value.IsBool()) {
+  const rapidjson::Value& root = doc;
+  const auto testMode = root.FindMember("rewardedVideoTestMode");
+  if (testMode == root.MemberEnd() || !testMode->value.IsBool()) {
     why = "\"rewardedVideoTestMode\" must be true or false";
     return std::nullopt;
   }

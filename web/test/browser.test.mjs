@@ -13,12 +13,7 @@ import { serve } from '../serve.mjs';
 const WEB_DIR = process.env.LUMBRO_WEB_DIR;
 const SHOTS = process.env.LUMBRO_SHOTS || path.join(WEB_DIR, 'screenshots');
 const W = 960, H = 540;
-// Where the buttons stand at 960x540 (the title's PLAY, the mode page's CLASSIC, the right arrow).
-const PLAY = { x: 480, y: 313 };
-const QUIT = { x: 480, y: 404 };
-const MORE_GAMES = { x: 138, y: 490 };
-const CLASSIC = { x: 210, y: 225 };
-const RIGHT = { x: 172, y: 478 };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let server, browser, base, profile;
 const problems = [];  // console errors and uncaught exceptions, from every page
@@ -31,13 +26,51 @@ function watch(page) {
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
 }
 
-async function open(query = '') {
-  const page = await browser.newPage();
-  await page.setViewport({ width: W, height: H, hasTouch: true });
+// A page of the game, running. `on` names another browser, `first` a script run before the page's own.
+async function open(query = '', { on = browser, viewport = { width: W, height: H, hasTouch: true }, first } = {}) {
+  const page = await on.newPage();
+  await page.setViewport(viewport);
   watch(page);
+  if (first) await page.evaluateOnNewDocument(first);
   await page.goto(base + query);
   await running(page);
   return page;
+}
+
+// A page opened and watched without touching it. Puppeteer's evaluate counts as a press of the
+// player's (and browsers remember one for good), so what waits for the first tap is read through
+// the debugging protocol's own evaluate instead: `read(expression)` gives the value.
+async function openUntouched(query = '', { on = browser, first } = {}) {
+  const page = await on.newPage();
+  await page.setViewport({ width: W, height: H, hasTouch: true });
+  watch(page);
+  if (first) await page.evaluateOnNewDocument(first);
+  const cdp = await page.createCDPSession();
+  const read = async (expression) => {
+    const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', { expression, returnByValue: true });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+    return result.value;
+  };
+  await page.goto(base + query);
+  const end = Date.now() + 60000;
+  const started = 'window.lumbroRunning === true && Module.ccall("lumbro_state", "string").length > 0';
+  while (!(await read(started))) {
+    assert.ok(Date.now() < end, 'the game did not start within a minute');
+    await sleep(100);
+  }
+  const untouched = await read('navigator.userActivation.hasBeenActive');
+  assert.equal(untouched, false, 'the page was pressed before the test pressed it');
+  return { page, read };
+}
+
+function launch(extra = [], profileDir) {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profileDir,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+           '--no-first-run', `--window-size=${W},${H}`, ...extra],
+  });
 }
 
 async function running(page) {
@@ -55,9 +88,51 @@ async function waitFor(page, what, predicate, ms = 10000) {
   while (Date.now() < end) {
     s = await state(page);
     if (predicate(s)) return s;
-    await new Promise((r) => setTimeout(r, 100));
+    await sleep(100);
   }
   assert.fail(`${what}: not within ${ms} ms; last state ${JSON.stringify(s)}`);
+}
+
+// The buttons a tap can press on the screen shown (the game's --list-ui), with their boxes in the
+// page's CSS pixels: the canvas counts device pixels.
+async function buttons(page) {
+  return page.evaluate(() => {
+    const ui = JSON.parse(Module.ccall('lumbro_ui', 'string'));
+    const box = Module.canvas.getBoundingClientRect();
+    const sx = box.width / ui.width, sy = box.height / ui.height;
+    return {
+      page: ui.page,
+      ui: ui.ui.map((b) => ({ name: b.name, x: box.left + b.x * sx, y: box.top + b.y * sy, w: b.w * sx, h: b.h * sy })),
+    };
+  });
+}
+
+// The centre of the named button once it can be pressed.
+async function centreOf(page, name, ms = 10000) {
+  const end = Date.now() + ms;
+  let shown;
+  while (Date.now() < end) {
+    shown = await buttons(page);
+    const b = shown.ui.find((u) => u.name === name);
+    if (b) return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
+    await sleep(100);
+  }
+  assert.fail(`no button ${name} within ${ms} ms; ${shown.page} shows ${shown.ui.map((u) => u.name).join(', ')}`);
+}
+
+async function tap(page, name) {
+  const at = await centreOf(page, name);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// The full-screen control covers none of the buttons shown.
+async function controlClear(page) {
+  const box = await page.$eval('#fullscreen', (e) => e.getBoundingClientRect().toJSON());
+  const { page: shown, ui } = await buttons(page);
+  assert.ok(box.width > 0 && ui.length > 0, `control ${JSON.stringify(box)}, buttons ${ui.length}`);
+  for (const b of ui)
+    assert.ok(box.right <= b.x || b.x + b.w <= box.left || box.bottom <= b.y || b.y + b.h <= box.top,
+              `the control ${JSON.stringify(box)} covers ${b.name} on ${shown}`);
 }
 
 async function shot(page, name) {
@@ -105,13 +180,7 @@ before(async () => {
   server = await serve(WEB_DIR, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
   profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumbro-chromium-'));
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-           '--autoplay-policy=no-user-gesture-required', '--no-first-run', `--window-size=${W},${H}`],
-  });
+  browser = await launch(['--autoplay-policy=no-user-gesture-required'], profile);
 });
 
 after(async () => {
@@ -133,7 +202,7 @@ describe('title and pages by touch', () => {
     });
     assert.ok(shares.orange > 0.08 && shares.yellow > 0.03 && shares.sky > 0.2, `logo colours: ${JSON.stringify(shares)}`);
 
-    await page.touchscreen.tap(PLAY.x, PLAY.y);
+    await tap(page, 'ButtonPlay');
     await waitFor(page, 'the mode page after a tap on PLAY', (s) => s.page === 'ModePage');
     await shot(page, 'mode.png');
     await page.close();
@@ -142,7 +211,7 @@ describe('title and pages by touch', () => {
   test('QUIT ends the game and the page says how to play again', async () => {
     const page = await open();
     await waitFor(page, 'the title page', (s) => s.page === 'HomePage');
-    await page.touchscreen.tap(QUIT.x, QUIT.y);
+    await tap(page, 'ButtonQuit');
     await page.waitForFunction(() => getComputedStyle(document.getElementById('problem')).display !== 'none',
                                { timeout: 10000 });
     assert.match(await page.$eval('#problem', (e) => e.textContent), /Reload the page to play again/);
@@ -166,7 +235,7 @@ describe('links', () => {
     await page.goto(base);
     await running(page);
     await waitFor(page, 'the title page', (s) => s.page === 'HomePage');
-    await page.touchscreen.tap(MORE_GAMES.x, MORE_GAMES.y);
+    await tap(page, 'ButtonMoreGames');
     await page.waitForFunction(() => window.openedTabs.length > 0, { timeout: 5000 });
     const [tab] = await page.evaluate(() => window.openedTabs);
     assert.match(tab.url, /^https?:\/\/[^/]/);
@@ -181,9 +250,10 @@ describe('playing 1-1', () => {
     const start = await waitFor(page, 'the hero standing in 1-1',
                                 (s) => s.page === 'GamePage' && s.hero && s.hero.active && s.hero.grounded && s.frame > 30);
     await page.evaluate(() => Module.ccall('lumbro_frame_times', 'string', ['number'], [1]));
+    const right = await centreOf(page, 'ButtonRight');
     const since = Date.now();
-    await page.touchscreen.touchStart(RIGHT.x, RIGHT.y);
-    await new Promise((r) => setTimeout(r, 500));  // short of the first walker
+    await page.touchscreen.touchStart(right.x, right.y);
+    await sleep(500);  // short of the first walker
     const moving = await state(page);
     await page.touchscreen.touchEnd();
     await shot(page, 'level-1-1.png');
@@ -193,7 +263,7 @@ describe('playing 1-1', () => {
     assert.ok(Math.abs(later.hero.x - stopped.hero.x) < 0.3, 'the hero keeps running after the finger left');
 
     // Three more seconds of the level, for the frame time figure.
-    await new Promise((r) => setTimeout(r, 3000));
+    await sleep(3000);
     const [count, mean, max] = (await page.evaluate(() => Module.ccall('lumbro_frame_times', 'string', ['number'], [0])))
       .split(' ').map(Number);
     const rate = count / ((Date.now() - since) / 1000);
@@ -208,7 +278,7 @@ describe('playing 1-1', () => {
     const start = await waitFor(page, 'the hero standing in 1-1',
                                 (s) => s.page === 'GamePage' && s.hero && s.hero.active && s.hero.grounded && s.frame > 30);
     await page.keyboard.down('ArrowRight');
-    await new Promise((r) => setTimeout(r, 500));
+    await sleep(500);
     const moving = await state(page);
     await page.keyboard.up('ArrowRight');
     assert.ok(moving.hero.x > start.hero.x + 0.8, `hero from x ${start.hero.x} to ${moving.hero.x}`);
@@ -261,14 +331,14 @@ describe('saved files', () => {
   test('what a page load saved is there after a reload', async () => {
     const page = await open();
     await waitFor(page, 'the title page', (s) => s.page === 'HomePage');
-    await page.touchscreen.tap(PLAY.x, PLAY.y);
+    await tap(page, 'ButtonPlay');
     await waitFor(page, 'the mode page', (s) => s.page === 'ModePage');
-    await page.touchscreen.tap(CLASSIC.x, CLASSIC.y);
+    await tap(page, 'ButtonClassicModeEarly');
     await waitFor(page, 'the page after CLASSIC', (s) => s.page !== 'ModePage');
     const saved = await prefsText(page);
     assert.match(saved, /"mode": 1/, 'choosing CLASSIC saved no mode');
     // The game's own copy to the browser's storage runs in the background: a moment for it.
-    await new Promise((r) => setTimeout(r, 1000));
+    await sleep(1000);
 
     await page.reload();
     await running(page);
@@ -313,6 +383,190 @@ describe('a browser without what the game needs', () => {
     } finally {
       await bare.close();
     }
+  });
+});
+
+describe('sound', () => {
+  // A browser that holds the sound until the player has touched the page, as phones and desktop
+  // browsers do. (This Chromium lets an audio context run under user-gesture-required.)
+  let strict;
+  before(async () => {
+    strict = await launch(['--autoplay-policy=document-user-activation-required']);
+  });
+  after(async () => {
+    if (strict) await strict.close();
+  });
+
+  const gestures = [
+    ['tap', (page) => page.touchscreen.tap(W / 2, 20)],  // the sky over the logo: no button
+    ['key', (page) => page.keyboard.press('KeyX')],  // a key the game leaves alone
+  ];
+  for (const [gesture, act] of gestures) {
+    test(`is held until the first ${gesture}, then the music plays`, async () => {
+      const { page, read } = await openUntouched('', { on: strict });
+      while ((await read('JSON.parse(Module.ccall("lumbro_state", "string")).frame')) < 30) await sleep(100);
+      // Every block of samples the game hands the browser, and the loudest of them.
+      await read(`(() => {
+        const node = Module.SDL2.audio.scriptProcessorNode;
+        const fill = node.onaudioprocess;
+        window.heard = { blocks: 0, loudest: 0 };
+        node.onaudioprocess = (e) => {
+          fill(e);
+          heard.blocks++;
+          for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+            for (const v of e.outputBuffer.getChannelData(c)) heard.loudest = Math.max(heard.loudest, Math.abs(v));
+        };
+      })()`);
+      await sleep(500);
+      const before = await read('({ state: Module.SDL2.audioContext.state, ...heard })');
+      assert.deepEqual(before, { state: 'suspended', blocks: 0, loudest: 0 });
+
+      await act(page);
+      await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 });
+      await page.waitForFunction(() => heard.loudest > 0.01, { timeout: 5000 });
+      assert.equal((await state(page)).page, 'HomePage', `the ${gesture} pressed something`);
+      await page.close();
+    });
+  }
+});
+
+describe('full screen', () => {
+  const fullElement = (page) => page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : null));
+  const controlShown = (page) => page.$eval('#fullscreen', (e) => getComputedStyle(e).display !== 'none');
+
+  test('the control sits clear of every button, on the title and in a level', async () => {
+    for (const query of ['', '?args=--world+1+--level+1']) {
+      const page = await open(query);
+      await waitFor(page, 'a page with its buttons', (s) => s.frame > 60);
+      await controlClear(page);
+      await page.close();
+    }
+  });
+
+  const asks = [
+    ['the control', (page) => page.click('#fullscreen')],
+    ['F11', (page) => page.keyboard.press('F11')],
+  ];
+  for (const [what, act] of asks) {
+    test(`${what} puts the game's box in full screen and the control goes`, async () => {
+      const page = await open();
+      await waitFor(page, 'the title page', (s) => s.page === 'HomePage');
+      assert.equal(await controlShown(page), true);
+      await act(page);
+      await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+      assert.equal(await fullElement(page), 'game');
+      assert.equal(await controlShown(page), false);
+      assert.equal((await state(page)).page, 'HomePage', `${what} pressed something in the game`);
+      await page.keyboard.press('F11');
+      await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+      assert.equal(await controlShown(page), true);
+      await page.close();
+    });
+  }
+
+  test('--fullscreen waits for the first tap; a browser without full screen shows no control', async () => {
+    const { page, read } = await openUntouched('?args=--fullscreen');
+    await sleep(300);
+    assert.equal(await read('document.fullscreenElement'), null);
+    await page.touchscreen.tap(W / 2, 20);
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    await page.close();
+
+    const without = await open('', {
+      first: () => Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false }),
+    });
+    assert.equal(await controlShown(without), false);
+    await without.close();
+  });
+});
+
+describe('a pad on a desktop', () => {
+  // A standard-mapping pad as a browser reports one, seen from its gamepadconnected event on.
+  function fakePad() {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                  axes: [0, 0, 0, 0], buttons };
+    let plugged = false;
+    Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => (plugged ? [pad, null, null, null] : []) });
+    window.testPad = {
+      plug() {
+        plugged = true;
+        const e = new Event('gamepadconnected');
+        e.gamepad = pad;
+        window.dispatchEvent(e);
+      },
+      set(button, down) {
+        buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp += 1;
+      },
+    };
+  }
+  const A = 0, RIGHT_PAD = 15;
+  // Plugs the pad in and waits for the game to take it (a frame later).
+  async function plug(page) {
+    const taken = new Promise((resolve) => page.on('console', (m) => {
+      if (/game controller connected/.test(m.text())) resolve();
+    }));
+    await page.evaluate(() => testPad.plug());
+    await taken;
+  }
+  async function press(page, button, ms = 150) {
+    await page.evaluate((b) => testPad.set(b, true), button);
+    await sleep(ms);
+    await page.evaluate((b) => testPad.set(b, false), button);
+    await sleep(150);
+  }
+
+  test('A shows the focus, then presses PLAY', async () => {
+    const page = await open('', { first: fakePad });
+    await waitFor(page, 'the title page', (s) => s.page === 'HomePage' && s.frame > 30);
+    await plug(page);
+    await press(page, A);
+    assert.equal((await state(page)).page, 'HomePage', 'the first A pressed a button unseen');
+    await press(page, A);
+    await waitFor(page, 'the mode page after A', (s) => s.page === 'ModePage');
+    await page.close();
+  });
+
+  test('the pad\'s right runs the hero right on 1-1', async () => {
+    const page = await open('?args=--world+1+--level+1', { first: fakePad });
+    const start = await waitFor(page, 'the hero standing in 1-1',
+                                (s) => s.page === 'GamePage' && s.hero && s.hero.active && s.hero.grounded && s.frame > 30);
+    await plug(page);
+    await press(page, RIGHT_PAD, 500);
+    const moved = await state(page);
+    assert.ok(moved.hero.x > start.hero.x + 0.8, `hero from x ${start.hero.x} to ${moved.hero.x}`);
+    await page.close();
+  });
+});
+
+describe('a phone held sideways', () => {
+  // 844x390 CSS pixels at three device pixels each, by touch.
+  const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+  test('taps find PLAY and CLASSIC, the right arrow runs the hero, the control covers no button', async () => {
+    const page = await open('', { viewport: phone });
+    await waitFor(page, 'the title page', (s) => s.page === 'HomePage' && s.frame > 30);
+    await shot(page, 'phone-title.png');
+    await controlClear(page);
+    await tap(page, 'ButtonPlay');
+    await waitFor(page, 'the mode page', (s) => s.page === 'ModePage');
+    await tap(page, 'ButtonClassicModeEarly');
+    await waitFor(page, 'the page after CLASSIC', (s) => s.page !== 'ModePage');
+    await page.close();
+
+    const level = await open('?args=--world+1+--level+1', { viewport: phone });
+    const start = await waitFor(level, 'the hero standing in 1-1',
+                                (s) => s.page === 'GamePage' && s.hero && s.hero.active && s.hero.grounded && s.frame > 30);
+    const right = await centreOf(level, 'ButtonRight');
+    await level.touchscreen.touchStart(right.x, right.y);
+    await sleep(500);
+    const moving = await state(level);
+    await level.touchscreen.touchEnd();
+    await shot(level, 'phone-level-1-1.png');
+    await controlClear(level);
+    assert.ok(moving.hero.x > start.hero.x + 0.8, `hero from x ${start.hero.x} to ${moving.hero.x}`);
+    await level.close();
   });
 });
 
