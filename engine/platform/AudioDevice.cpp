@@ -106,6 +106,8 @@ void AudioDevice::CloseInBackground() {
 
 bool AudioDevice::ClosingInBackground() { return g_closing.load(std::memory_order_acquire); }
 
+void AudioDevice::AwaitBackgroundClose() { WaitForBackgroundClose(); }
+
 bool AudioDevice::IsOpen() { return Mixer().open; }
 
 int AudioDevice::AcquireChannel() {

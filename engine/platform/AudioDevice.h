@@ -36,6 +36,9 @@ class AudioDevice final {
   /// True while a background close is still draining. SDL_Quit must not run then (it would
   /// close the same device again); a process ending meanwhile quits SDL's other parts only.
   static bool ClosingInBackground();
+  /// Waits for a background close to finish and lets the audio part of SDL go (at once when none
+  /// is running).
+  static void AwaitBackgroundClose();
 
  private:
   bool m_owner = false;
