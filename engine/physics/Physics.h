@@ -120,6 +120,7 @@ class Rigidbody2D final : public Component {
   /// Brings a parked body back into the step before it is changed.
   void Unpark();
   bool m_parked = false;
+  bool m_backThisStep = false;  // brought back since the last step: not parked again right after it
   int m_parkSlot = -1;  // in the world's list of parked bodies
   // While parked the body is out of Box2D: where it rests, its mass, and its colliders in the
   // order their fixtures were made (so the body made again is the same, mass to the last bit).

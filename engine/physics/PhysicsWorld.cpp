@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -191,27 +193,40 @@ void PhysicsWorld::WriteBack() {
 // ---------------------------------------------------------------- parking
 
 namespace {
-// The x extent of a body's shapes (their broad-phase boxes, so only while it has proxies).
-void ExtentOf(const b2Body& body, float& minX, float& maxX) {
-  minX = maxX = body.GetPosition().x;
+using Box = PhysicsWorld::Box;
+
+// The extent of a body's shapes (their broad-phase boxes, so only while it has proxies).
+Box ExtentOf(const b2Body& body) {
+  const b2Vec2 p = body.GetPosition();
+  Box e{p.x, p.x, p.y, p.y};
   bool first = true;
   for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
     const b2AABB& box = f->GetAABB(0);
-    minX = first ? box.lowerBound.x : std::min(minX, box.lowerBound.x);
-    maxX = first ? box.upperBound.x : std::max(maxX, box.upperBound.x);
+    e.minX = first ? box.lowerBound.x : std::min(e.minX, box.lowerBound.x);
+    e.maxX = first ? box.upperBound.x : std::max(e.maxX, box.upperBound.x);
+    e.minY = first ? box.lowerBound.y : std::min(e.minY, box.lowerBound.y);
+    e.maxY = first ? box.upperBound.y : std::max(e.maxY, box.upperBound.y);
     first = false;
   }
+  return e;
 }
+
+Box Grown(const Box& b, float by) { return {b.minX - by, b.maxX + by, b.minY - by, b.maxY + by}; }
 }  // namespace
 
 void PhysicsWorld::SetActiveSpan(float left, float right) {
-  if (!std::isfinite(left) || !std::isfinite(right) || left > right) {
-    Log::Error("PhysicsWorld::SetActiveSpan: the span must be finite, left to right");
+  constexpr float kAll = std::numeric_limits<float>::infinity();
+  SetActiveSpan(left, right, -kAll, kAll);
+}
+
+void PhysicsWorld::SetActiveSpan(float left, float right, float bottom, float top) {
+  if (std::isnan(left) || std::isnan(right) || std::isnan(bottom) || std::isnan(top) || std::isinf(left) ||
+      std::isinf(right) || left > right || bottom > top) {
+    Log::Error("PhysicsWorld::SetActiveSpan: the span must be finite, left to right and bottom to top");
     return;
   }
   m_hasSpan = true;
-  m_spanLeft = left;
-  m_spanRight = right;
+  m_span = {left, right, bottom, top};
 }
 
 void PhysicsWorld::ParkResting() {
@@ -220,10 +235,12 @@ void PhysicsWorld::ParkResting() {
   for (size_t i = m_movingBodies.size(); i-- > 0;) {
     Rigidbody2D& rb = *m_movingBodies[i];
     b2Body& body = *rb.m_body;
+    // What came back for this step stays for it: a mover that reached it may touch it only
+    // in the next one, which then finds the contact as it would have found a sleeping one's.
+    if (std::exchange(rb.m_backThisStep, false)) continue;
     if (body.GetType() != b2_dynamicBody || body.IsAwake() || !body.IsEnabled() || rb.m_dirty) continue;
-    float minX = 0, maxX = 0;
-    ExtentOf(body, minX, maxX);
-    if (maxX >= m_spanLeft && minX <= m_spanRight) continue;
+    const Box extent = ExtentOf(body);
+    if (PhysicsWorld::Overlap(extent, m_span)) continue;
     // Box2D wakes both sides of every contact it destroys: what slept goes on sleeping.
     m_wakeScratch.clear();
     for (b2ContactEdge* e = body.GetContactList(); e; e = e->next)
@@ -250,23 +267,23 @@ void PhysicsWorld::ParkResting() {
     rb.m_parked = true;
     TrackMoving(rb);
     rb.m_parkSlot = static_cast<int>(m_parked.size());
-    m_parked.push_back({minX, maxX, &rb});
+    m_parked.push_back({extent, &rb});
     ++m_parkedCount;
-    m_widestParked = std::max(m_widestParked, maxX - minX);
+    m_widestParked = std::max(m_widestParked, extent.maxX - extent.minX);
   }
   MergeParked();
 }
 
 void PhysicsWorld::MergeParked() {
   if (m_parkedSorted == m_parked.size()) return;
-  const auto byMinX = [](const ParkedBody& a, const ParkedBody& b) { return a.minX < b.minX; };
+  const auto byMinX = [](const ParkedBody& a, const ParkedBody& b) { return a.box.minX < b.box.minX; };
   const auto head = m_parked.begin() + static_cast<std::ptrdiff_t>(m_parkedSorted);
   std::sort(head, m_parked.end(), byMinX);
   std::inplace_merge(m_parked.begin(), head, m_parked.end(), byMinX);
   if (m_parked.size() > 2 * m_parkedCount + 64) {
     std::erase_if(m_parked, [](const ParkedBody& p) { return !p.rb; });
     m_widestParked = 0;
-    for (const ParkedBody& p : m_parked) m_widestParked = std::max(m_widestParked, p.maxX - p.minX);
+    for (const ParkedBody& p : m_parked) m_widestParked = std::max(m_widestParked, p.box.maxX - p.box.minX);
   }
   for (size_t i = 0; i < m_parked.size(); ++i)
     if (m_parked[i].rb) m_parked[i].rb->m_parkSlot = static_cast<int>(i);
@@ -275,7 +292,7 @@ void PhysicsWorld::MergeParked() {
 
 void PhysicsWorld::UnparkNear() {
   if (m_parkedCount == 0) return;
-  UnparkIn(m_spanLeft, m_spanRight);
+  UnparkIn(m_span);
   // Something awake out there (a shell rolled ahead, a monster walked off behind) may reach
   // parked bodies, as it would have reached sleeping ones: they come back while it nears.
   // (Bodies placed in code and shapes built count too: see NearParked.)
@@ -288,24 +305,26 @@ void PhysicsWorld::UnparkNear() {
 
 void PhysicsWorld::NearParked(const b2Body& body) {
   if (m_parkedCount == 0 || !body.IsEnabled()) return;
-  float minX = 0, maxX = 0;
-  ExtentOf(body, minX, maxX);
-  NearParked(minX, maxX);
+  NearParked(ExtentOf(body));
 }
 
-void PhysicsWorld::NearParked(float minX, float maxX) {
-  // Within the span by its reach, nothing parked is near.
-  if (minX - kMoverReach >= m_spanLeft && maxX + kMoverReach <= m_spanRight) return;
-  UnparkIn(minX - kMoverReach, maxX + kMoverReach);
+void PhysicsWorld::NearParked(const Box& box) {
+  // Within the span by its reach, nothing parked is near: every parked body lies outside the
+  // span once the step has brought back what the span reached.
+  const Box reach = Grown(box, kMoverReach);
+  if (reach.minX >= m_span.minX && reach.maxX <= m_span.maxX && reach.minY >= m_span.minY &&
+      reach.maxY <= m_span.maxY)
+    return;
+  UnparkIn(reach);
 }
 
-void PhysicsWorld::UnparkIn(float minX, float maxX) {
-  const auto from = std::lower_bound(m_parked.begin(), m_parked.begin() + static_cast<std::ptrdiff_t>(m_parkedSorted),
-                                     minX - m_widestParked,
-                                     [](const ParkedBody& p, float x) { return p.minX < x; });
+void PhysicsWorld::UnparkIn(const Box& box) {
+  const auto sorted = m_parked.begin() + static_cast<std::ptrdiff_t>(m_parkedSorted);
+  const auto from = std::lower_bound(m_parked.begin(), sorted, box.minX - m_widestParked,
+                                     [](const ParkedBody& p, float x) { return p.box.minX < x; });
   m_unparkScratch.clear();
-  for (auto it = from; it != m_parked.begin() + static_cast<std::ptrdiff_t>(m_parkedSorted) && it->minX <= maxX; ++it)
-    if (it->rb && it->maxX >= minX) m_unparkScratch.push_back(it->rb);
+  for (auto it = from; it != sorted && it->box.minX <= box.maxX; ++it)
+    if (it->rb && Overlap(it->box, box)) m_unparkScratch.push_back(it->rb);
   for (Rigidbody2D* rb : m_unparkScratch) Unpark(*rb);
 }
 
@@ -337,6 +356,7 @@ void PhysicsWorld::Unpark(Rigidbody2D& rb) {
   rb.m_body = m_world.CreateBody(&def);
   for (Collider2D* c : rb.m_parkOrder) BuildShape(*c, *rb.m_body);
   m_unparkedSinceStep = true;
+  rb.m_backThisStep = true;
   TrackMoving(rb);
 }
 
@@ -605,7 +625,10 @@ void PhysicsWorld::NearParked(const Collider2D& c) {
     NearParked(*c.m_rigidbody->m_body);
     return;
   }
-  for (const b2Fixture* f : c.m_fixtures) NearParked(f->GetAABB(0).lowerBound.x, f->GetAABB(0).upperBound.x);
+  for (const b2Fixture* f : c.m_fixtures) {
+    const b2AABB& box = f->GetAABB(0);
+    NearParked(Box{box.lowerBound.x, box.upperBound.x, box.lowerBound.y, box.upperBound.y});
+  }
 }
 
 b2Body& PhysicsWorld::BodyOf(const Collider2D& c) const {

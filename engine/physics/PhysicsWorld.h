@@ -18,16 +18,16 @@
 // early; those contacts pass the layer filter again at the step, where they would have been made).
 //
 // Parking: Box2D walks every body and contact several times a step, asleep or not, so on a long
-// level the monsters resting far ahead cost most of the step. Once the game names the span of x
-// where play happens (SetActiveSpan), a dynamic body that Box2D has put to sleep outside it is
-// taken out of Box2D (its pose, mass and the order of its shapes kept), its touching pairs held
-// without an end. It is made again, asleep and where it rested, when the span reaches it, when
-// something awake outside the span comes near it, or when code changes it or its colliders.
-// Its contacts are made before the next step and, as for any sleeping body, updated once it
-// wakes, which is when the held pairs touch again (untold) or end. Nothing a sleeping body
-// would have done is lost: it does not move, and whatever could wake it is near enough to bring
-// it back first. Those contacts start without the impulses a sleeping contact keeps, so the
-// first step after it wakes may differ from a never-parked one in the last bits.
+// or tall level the monsters resting far ahead, above or below cost most of the step. Once the
+// game names the box where play happens (SetActiveSpan), a dynamic body that Box2D has put to
+// sleep outside it is taken out of Box2D (its pose, mass and the order of its shapes kept), its
+// touching pairs held without an end. It is made again, asleep and where it rested, when the
+// box reaches it, when something awake outside the box comes near it, or when code changes it
+// or its colliders. Its contacts are made before the next step and, as for any sleeping body,
+// updated once it wakes, which is when the held pairs touch again (untold) or end. Nothing a
+// sleeping body would have done is lost: it does not move, and whatever could wake it is near
+// enough to bring it back first. Those contacts start without the impulses a sleeping contact
+// keeps, so the first step after it wakes may differ from a never-parked one in the last bits.
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
@@ -65,12 +65,23 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   void SetLayerCollision(int layerA, int layerB, bool collide);
   bool LayersCollide(int layerA, int layerB) const;
 
-  /// The span of x where things happen (the view and a margin): bodies resting outside it are
-  /// parked. Until it is set nothing is.
+  /// A box in world units, edges included.
+  struct Box {
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  };
+  static bool Overlap(const Box& a, const Box& b) {
+    return a.maxX >= b.minX && a.minX <= b.maxX && a.maxY >= b.minY && a.minY <= b.maxY;
+  }
+  /// The box where things happen (the view and a margin), and with two numbers only its span
+  /// of x, at every height: bodies resting outside it are parked. Until it is set nothing is.
+  /// It must hold everything that wakes what it meets (the game's activation zone), since a
+  /// parked body meets nothing: the step brings back what the box reaches before it runs.
   void SetActiveSpan(float left, float right);
+  void SetActiveSpan(float left, float right, float bottom, float top);
   /// Bodies parked now (tests and diagnostics).
   size_t ParkedCount() const { return m_parkedCount; }
-  /// How near (in x) an awake body outside the span brings parked bodies back.
+  /// How near an awake body outside the span brings parked bodies back (Box2D moves a body at
+  /// most this far in one step).
   static constexpr float kMoverReach = 2.f;
 
   /// Places bodies and shapes whose transforms changed in code since the last flush.
@@ -89,8 +100,8 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   friend class Collider2D;
 
   struct ParkedBody {
-    float minX, maxX;  // the body's shapes' extent
-    Rigidbody2D* rb;   // null once it came back
+    Box box;          // the body's shapes' extent
+    Rigidbody2D* rb;  // null once it came back
   };
 
   struct StaticBody {
@@ -111,15 +122,15 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   /// Keeps the body in the write-back list exactly while it is dynamic or kinematic.
   void TrackMoving(Rigidbody2D& rb);
   void WriteBack();
-  /// After a step: bodies asleep outside the span leave it.
+  /// After a step: bodies asleep outside the span leave it (in x, or in y once that is set).
   void ParkResting();
   /// Before a step: parked bodies the span or an awake body outside it reached come back.
   void UnparkNear();
-  void UnparkIn(float minX, float maxX);
+  void UnparkIn(const Box& box);
   /// A body placed or moving, or a shape built, outside the span brings back what it nears.
   void NearParked(const b2Body& body);
   void NearParked(const Collider2D& c);
-  void NearParked(float minX, float maxX);
+  void NearParked(const Box& box);
   void Unpark(Rigidbody2D& rb);
   /// Drops the body from the parked list (it comes back, or it goes away).
   void ForgetParked(Rigidbody2D& rb);
@@ -178,7 +189,7 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   std::vector<b2Body*> m_wakeScratch;
   bool m_hasSpan = false;
   bool m_unparkedSinceStep = false;  // their pairs are found before the step
-  float m_spanLeft = 0, m_spanRight = 0;
+  Box m_span;
   std::vector<ParkedBody> m_parked;  // by minX; entries of bodies that came back are null
   size_t m_parkedSorted = 0;         // the sorted head of m_parked; newly parked ones follow
   size_t m_parkedCount = 0;

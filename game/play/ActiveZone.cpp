@@ -22,9 +22,13 @@ void ActiveZone::Follow() {
   }
   const eng::Vec3 cam = ViewCamera->transform().Position();
   transform().SetPosition({cam.x + (Reach - Behind) * 0.5f, cam.y, 0});
-  // What rests further out than this waits outside the physics step until the zone nears it.
+  // What rests further out than this, to the sides or above and below, waits outside the
+  // physics step until the zone nears it. The box holds the whole zone: a parked monster meets
+  // nothing, so it must be back before the zone could touch it.
+  const float halfHeight = 0.5f * Height;
   eng::PhysicsWorld::Of(scene()).SetActiveSpan(cam.x - halfWidth - Behind - ParkMargin,
-                                              cam.x + halfWidth + Reach + ParkMargin);
+                                              cam.x + halfWidth + Reach + ParkMargin,
+                                              cam.y - halfHeight - ParkMargin, cam.y + halfHeight + ParkMargin);
 }
 
 eng::GameObject& BuildTriggerZone(eng::Scene& scene, const char* name, std::string_view tag, int layer) {

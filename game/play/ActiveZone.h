@@ -22,7 +22,7 @@ class ActiveZone final : public eng::Component {
   float Reach = 3.f;
   float Behind = 1.f;
   float Height = 40.f;
-  /// Past the zone's ends by this much, bodies at rest are kept out of the physics step.
+  /// Past the zone's ends, top and bottom by this much, bodies at rest are kept out of the physics step.
   float ParkMargin = 4.f;
 
   /// Puts the zone where the camera is now (also done every frame after the camera moved).

@@ -633,3 +633,78 @@ TEST_F(PhysicsTest, BodiesRestingOutsideTheActiveSpanLeaveTheStepAndComeBackAsTh
   EXPECT_TRUE(near.GetComponent<Rigidbody2D>()->Parked());
   EXPECT_EQ(world.Contacts().HeldCount(), 1u);
 }
+
+// A hero held high above a monster asleep on the ground, then dropped onto it (falling fast, or
+// put just above it in code, as a pipe does), with a zone that follows him as the game's
+// activation zone follows the view. With the span following the zone in height too, the monster
+// is parked far below; play must go as in a world that parks nothing.
+TEST_F(PhysicsTest, BodiesParkedBelowTheSpanAreBackBeforeAnythingDroppedOnThemArrives) {
+  struct Trace {
+    Lines lines;
+    std::vector<Vec2> hero, monster;
+    size_t parkedWhileHigh = 0;
+  };
+  const auto play = [](bool parking, bool teleport) {
+    Trace out;
+    Lines said;  // outlives the scene
+    Scene local;
+    auto box = [&](const std::string& name, Vec2 at, Vec2 size, bool trigger) -> GameObject& {
+      GameObject& o = local.CreateObject(name);
+      o.transform().SetPosition({at.x, at.y, 0});
+      auto& c = o.AddComponent<BoxCollider2D>();
+      c.SetSize(size);
+      c.SetTrigger(trigger);
+      o.AddComponent<Rigidbody2D>().SetBodyType(BodyType::Dynamic);
+      o.AddComponent<ContactLog>(&said);
+      return o;
+    };
+    GameObject& ground = local.CreateObject("ground");
+    ground.AddComponent<BoxCollider2D>().SetSize({20, 1});
+    ground.transform().SetPosition({0, -0.5f, 0});
+    GameObject& monster = box("monster", {0, 0.5f}, {1, 1}, false);
+    GameObject& hero = box("hero", {0, 80}, {0.8f, 0.8f}, false);
+    auto* heroBody = hero.GetComponent<Rigidbody2D>();
+    heroBody->SetGravityScale(0);
+    GameObject& zone = box("zone", {0, 80}, {12, 10}, true);
+    zone.GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    auto& world = PhysicsWorld::Of(local);
+    auto frame = [&] {
+      local.Tick(0.02f);
+      // Events of one step may come in another order when a body was made again during it.
+      std::sort(said.begin(), said.end());
+      out.lines.insert(out.lines.end(), said.begin(), said.end());
+      out.lines.push_back("-");
+      said.clear();
+      const Vec2 at = Pos(hero);
+      zone.transform().SetPosition({at.x, at.y, 0});
+      if (parking) world.SetActiveSpan(at.x - 10, at.x + 10, at.y - 9, at.y + 9);
+      out.hero.push_back(at);
+      out.monster.push_back(Pos(monster));
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    out.parkedWhileHigh = world.ParkedCount();
+    // Put there, he would be inside the monster's box after one step if it were not back.
+    if (teleport) hero.transform().SetPosition({0, 1.9f, 0});
+    heroBody->SetGravityScale(1);
+    heroBody->SetVelocity({0, -40.f});
+    for (int i = 0; i < 150; ++i) frame();
+    return out;
+  };
+  for (const bool teleport : {false, true}) {
+    SCOPED_TRACE(teleport ? "put above it" : "falling");
+    const Trace parked = play(true, teleport), reference = play(false, teleport);
+    EXPECT_EQ(parked.parkedWhileHigh, 1u);
+    EXPECT_EQ(reference.parkedWhileHigh, 0u);
+    EXPECT_EQ(parked.lines, reference.lines);
+    ASSERT_EQ(parked.hero.size(), reference.hero.size());
+    for (size_t i = 0; i < parked.hero.size(); ++i) {
+      // A contact made again starts without the impulses a sleeping one kept: near, not equal.
+      EXPECT_NEAR(parked.hero[i].y, reference.hero[i].y, 1e-3f) << "frame " << i;
+      EXPECT_NEAR(parked.monster[i].y, reference.monster[i].y, 1e-3f) << "frame " << i;
+    }
+    // The hero came to rest on the monster, and the zone met it on the way down.
+    EXPECT_NEAR(parked.hero.back().y, 1.4f, 0.05f);
+    EXPECT_NE(std::find(parked.lines.begin(), parked.lines.end(), "zone: trigger enter monster"), parked.lines.end());
+    EXPECT_NE(std::find(parked.lines.begin(), parked.lines.end(), "hero: collision enter monster"), parked.lines.end());
+  }
+}
