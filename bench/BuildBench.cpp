@@ -1,6 +1,7 @@
 // Level builds cold and warm, and frames on long maps against the same frames on world 1-1,
 // each measured beside its reference in one run, so the counters carry the ratios.
 #include <benchmark/benchmark.h>
+#include <box2d/b2_body.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -144,6 +145,10 @@ void BM_FrameAgainst1_1(benchmark::State& state, const std::string& name, bool r
   // What Box2D still walks each step at the end of the last block, and what rests outside it.
   auto& world = eng::PhysicsWorld::Of(*game.scene);
   state.counters["bodies"] = static_cast<double>(world.Box2D().GetBodyCount());
+  int awake = 0;  // of them, what Box2D solves: the monsters the zone woke, the hero, the zone
+  for (const b2Body* b = world.Box2D().GetBodyList(); b; b = b->GetNext())
+    awake += b->GetType() != b2_staticBody && b->IsAwake();
+  state.counters["awake"] = awake;
   state.counters["contacts"] = static_cast<double>(world.Box2D().GetContactCount());
   state.counters["parked"] = static_cast<double>(world.ParkedCount());
   state.counters["resting_anims"] = static_cast<double>(eng::SpriteAnimation::RestingCount(*game.scene));
