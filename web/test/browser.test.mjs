@@ -242,6 +242,19 @@ describe('links', () => {
     assert.equal(tab.target, '_blank');
     await page.close();
   });
+
+  test('the ad bridge answers that no video is ready, as on the desktop', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: W, height: H, hasTouch: true });
+    watch(page);
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(base);
+    await running(page);
+    await waitFor(page, 'the title page', (s) => s.page === 'HomePage');
+    assert.ok(lines.some((l) => /rewarded video service initialised: no/.test(l)), lines.join('\n'));
+    await page.close();
+  });
 });
 
 describe('playing 1-1', () => {
@@ -383,6 +396,20 @@ describe('a browser without what the game needs', () => {
     } finally {
       await bare.close();
     }
+  });
+
+  test('a page without WebAssembly says so in words, and loads no game', async () => {
+    const page = await browser.newPage();
+    const asked = [];
+    page.on('request', (r) => asked.push(r.url()));
+    await page.evaluateOnNewDocument(() => {
+      delete window.WebAssembly;
+    });
+    await page.goto(base);
+    const text = await page.$eval('#problem', (e) => (getComputedStyle(e).display === 'none' ? '' : e.textContent));
+    assert.match(text, /cannot start: this browser does not run WebAssembly/);
+    assert.ok(!asked.some((u) => /\.(wasm|data)$/.test(u)), `nothing of the game is fetched: ${asked.join(' ')}`);
+    await page.close();
   });
 });
 
