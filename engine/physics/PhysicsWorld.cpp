@@ -222,7 +222,7 @@ void PhysicsWorld::SetActiveSpan(float left, float right) {
 void PhysicsWorld::SetActiveSpan(float left, float right, float bottom, float top) {
   if (std::isnan(left) || std::isnan(right) || std::isnan(bottom) || std::isnan(top) || std::isinf(left) ||
       std::isinf(right) || left > right || bottom > top) {
-    Log::Error("PhysicsWorld::SetActiveSpan: the span must be finite, left to right and bottom to top");
+    Log::Error("PhysicsWorld::SetActiveSpan: the span must run left to right between finite edges, bottom to top");
     return;
   }
   m_hasSpan = true;

@@ -24,10 +24,13 @@
 // touching pairs held without an end. It is made again, asleep and where it rested, when the
 // box reaches it, when something awake outside the box comes near it, or when code changes it
 // or its colliders. Its contacts are made before the next step and, as for any sleeping body,
-// updated once it wakes, which is when the held pairs touch again (untold) or end. Nothing a
+// updated once it wakes, which is when the held pairs touch again (untold) or end. A body that
+// came back is not parked again after that step, so a mover that reached it (by at most 2 units
+// a step) meets it with the contact made as a sleeping body's would have been. Nothing a
 // sleeping body would have done is lost: it does not move, and whatever could wake it is near
 // enough to bring it back first. Those contacts start without the impulses a sleeping contact
-// keeps, so the first step after it wakes may differ from a never-parked one in the last bits.
+// keeps, so the steps after it wakes may differ slightly from a never-parked one's (events of
+// one step may also come in another order).
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
