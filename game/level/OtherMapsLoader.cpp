@@ -2,6 +2,7 @@
 // OtherMapsLoaderLayers.cpp.
 #include "game/level/OtherMapsLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -78,7 +79,9 @@ void OtherMapsLoader::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-int OtherMapsLoader::BackgroundOfLevel(int level, int previous) {
+namespace {
+// The background group the table names for `level`, or -1 where it names none.
+int ListedBackground(int level) {
   switch (level) {
     case 8:
     case 9:
@@ -99,7 +102,17 @@ int OtherMapsLoader::BackgroundOfLevel(int level, int previous) {
     default: break;
   }
   if ((level >= 50 && level <= 55) || (level >= 64 && level <= 75)) return 3;
-  return previous;
+  return -1;
+}
+}  // namespace
+
+int OtherMapsLoader::BackgroundOfLevel(int level) {
+  // A map the table leaves out wears the background it has when the series is played in order:
+  // that of the nearest map below it with one of its own, the first group below map 8. So a map
+  // looks the same whichever map or mode came before it.
+  for (int l = std::min(level, 80); l >= 1; --l)  // nothing is listed above map 80
+    if (const int background = ListedBackground(l); background >= 0) return background;
+  return 0;
 }
 
 // ---------------------------------------------------------------- the load
@@ -109,7 +122,7 @@ void OtherMapsLoader::LoadOtherMap(int level) {
   ResetMap(m_map);
   m_map.LastLoadError.clear();
   m_map._size = TileSize();
-  const int background = BackgroundOfLevel(level, m_map.BackgroundNumber());
+  const int background = BackgroundOfLevel(level);
   m_map.SetLevelLook(m_map.TiledMapNumber(), background);
   if (BackgroundController* bg = BackgroundController::Instance) {
     bg->UpdateBackground(background);

@@ -30,8 +30,9 @@ class OtherMapsLoader final : public LevelLoader {
   std::string CheckFile(const std::string& path) {
     return CheckWithoutBuilding(path, [this](const eng::tiled::Map& doc) { return CheckMap(doc); });
   }
-  /// The background group of other map `level`; `previous` for the levels without one.
-  static int BackgroundOfLevel(int level, int previous);
+  /// The background group of other map `level`: the table's, or for a map it leaves out, that of
+  /// the nearest map below with one (0 below the first).
+  static int BackgroundOfLevel(int level);
 
   // ---- builders, each taking its layer ----
   /// A tile layer: a tile for every non-zero number, drawn at `order`.

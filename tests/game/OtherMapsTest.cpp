@@ -379,18 +379,19 @@ TEST_F(OtherMaps, BackgroundByLevel) {
   struct Case {
     int level, background;
   };
-  // -1: the level keeps the one before.
+  // The listed maps, then maps left out of the table: they take the nearest listed map's below.
   const Case cases[] = {{8, 0},  {9, 0},  {11, 0}, {13, 1},  {24, 1},  {27, 1},  {15, 2},  {44, 2},  {45, 2},
                         {47, 2}, {48, 2}, {49, 2}, {10, 3},  {20, 3},  {40, 3},  {50, 3},  {55, 3},  {64, 3},
-                        {75, 3}, {80, 3}, {1, -1}, {46, -1}, {56, -1}, {63, -1}, {76, -1}, {79, -1}, {81, -1}};
-  for (const Case& c : cases)
-    EXPECT_EQ(OtherMapsLoader::BackgroundOfLevel(c.level, 7), c.background < 0 ? 7 : c.background) << c.level;
-  // Through loads: level 50 shows group 3, and level 1 after it still does.
+                        {75, 3}, {80, 3}, {1, 0},  {7, 0},   {12, 0},  {14, 1},  {16, 2},  {30, 1},  {46, 2},
+                        {56, 3}, {63, 3}, {76, 3}, {79, 3},  {81, 3}};
+  for (const Case& c : cases) EXPECT_EQ(OtherMapsLoader::BackgroundOfLevel(c.level), c.background) << c.level;
+  // Through loads: a map left out of the table looks the same whatever was played before it.
   const std::string json = OtherMapJson(BasicLayers());
-  for (int level : {50, 1}) {
-    ASSERT_EQ(Play(json, level), "");
-    EXPECT_EQ(world.map->BackgroundNumber(), 3) << level;
-    EXPECT_TRUE(world.background->Groups[3]->ActiveSelf()) << level;
+  for (int before : {50, 8, 13}) {
+    ASSERT_EQ(Play(json, before), "");
+    ASSERT_EQ(Play(json, 30), "");
+    EXPECT_EQ(world.map->BackgroundNumber(), 1) << "after " << before;
+    EXPECT_TRUE(world.background->Groups[1]->ActiveSelf()) << "after " << before;
   }
 }
 
