@@ -337,22 +337,27 @@ void PhysicsWorld::ForgetParked(Rigidbody2D& rb) {
   m_contacts.ParkedChanged();
 }
 
-void PhysicsWorld::Unpark(Rigidbody2D& rb) {
-  if (!rb.m_parked || m_world.IsLocked()) return;
-  ForgetParked(rb);
-  // Made again asleep, where it rested: its contacts are made before the next step and wait,
-  // like a sleeping body's, for it to wake.
+b2BodyDef PhysicsWorld::BodyDef(const Rigidbody2D& rb, b2Vec2 position, float angle) {
   b2BodyDef def;
   def.type = ToB2(rb.m_type);
-  def.position = ToB2(rb.m_parkedAt);
-  def.angle = rb.m_parkedAngle;
+  def.position = position;
+  def.angle = angle;
   def.linearVelocity = ToB2(rb.m_pendingVelocity);
   def.angularVelocity = rb.m_pendingAngularVelocity * kDegToRad;
   def.gravityScale = rb.m_gravityScale;
   def.fixedRotation = rb.m_fixedRotation;
   def.linearDamping = rb.m_linearDamping;
-  def.awake = false;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  return def;
+}
+
+void PhysicsWorld::Unpark(Rigidbody2D& rb) {
+  if (!rb.m_parked || m_world.IsLocked()) return;
+  ForgetParked(rb);
+  // Made again asleep, where it rested: its contacts are made before the next step and wait,
+  // like a sleeping body's, for it to wake.
+  b2BodyDef def = BodyDef(rb, ToB2(rb.m_parkedAt), rb.m_parkedAngle);
+  def.awake = false;
   rb.m_body = m_world.CreateBody(&def);
   for (Collider2D* c : rb.m_parkOrder) BuildShape(*c, *rb.m_body);
   m_unparkedSinceStep = true;
@@ -455,17 +460,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     return;
   }
   const Transform& t = rb.transform();
-  b2BodyDef def;
-  def.type = ToB2(rb.m_type);
-  def.position = ToB2(t.Position().xy());
-  def.angle = t.Rotation() * kDegToRad;
-  def.linearVelocity = ToB2(rb.m_pendingVelocity);
-  def.angularVelocity = rb.m_pendingAngularVelocity * kDegToRad;
-  def.gravityScale = rb.m_gravityScale;
-  def.fixedRotation = rb.m_fixedRotation;
-  def.linearDamping = rb.m_linearDamping;
-  def.bullet = false;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  const b2BodyDef def = BodyDef(rb, ToB2(t.Position().xy()), t.Rotation() * kDegToRad);
   rb.m_body = m_world.CreateBody(&def);
   rb.m_syncedPosition = ToVec(def.position);
   rb.m_syncedAngle = def.angle;

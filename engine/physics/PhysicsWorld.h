@@ -159,6 +159,8 @@ class PhysicsWorld final : public SceneSystem, private b2ContactListener, privat
   /// contacts wait for the next step instead of ending.
   void DetachCollider(Collider2D& c, bool rebuilding);
   void RebuildCollider(Collider2D& c);
+  /// A body's definition from its component, at `position` and `angle` (radians).
+  static b2BodyDef BodyDef(const Rigidbody2D& rb, b2Vec2 position, float angle);
   void BuildShape(Collider2D& c, b2Body& body);
   void DestroyShape(Collider2D& c, b2Body& body);
   void PlaceCollider(Collider2D& c);
