@@ -30,6 +30,19 @@ class StoredInputs : public ::testing::Test {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text;
   }
+  // A replay-only proof at `view` of the inputs stored in `stored`, through the game's binary.
+  ProofJob ReplayJob(eng::AssetStore& assets, ViewSize view, const fs::path& stored) const {
+    ProofJob job;
+    job.assets = &assets;
+    job.assetDir = LUMBRO_ASSET_DIR;
+    job.prefsDir = Dir() / "prefs";
+    job.limits.view = view;
+    job.stored = stored;
+    job.out = Dir() / "out";
+    job.game = LUMBRO_BINARY;
+    job.search = false;
+    return job;
+  }
 
  private:
   fs::path m_dir;
@@ -75,15 +88,7 @@ TEST_F(StoredInputs, TheHeaderReadsBackAndTheKeysSurviveAStamp) {
 
 TEST_F(StoredInputs, AnInputThatNoLongerWinsSaysWhereAndHowTheRunEnded) {
   eng::AssetStore assets(LUMBRO_ASSET_DIR);
-  ProofJob job;
-  job.assets = &assets;
-  job.assetDir = LUMBRO_ASSET_DIR;
-  job.prefsDir = Dir() / "prefs";
-  job.limits.view = {960, 720};
-  job.stored = Dir() / "960x720";
-  job.out = Dir() / "out";
-  job.game = LUMBRO_BINARY;
-  job.search = false;
+  ProofJob job = ReplayJob(assets, {960, 720}, Dir() / "960x720");
   const struct {
     LevelId id;
     const char* keys;
@@ -113,15 +118,7 @@ TEST_F(StoredInputs, AnInputThatNoLongerWinsSaysWhereAndHowTheRunEnded) {
 
 TEST_F(StoredInputs, AWinningInputIsProvenThroughTheGame) {
   eng::AssetStore assets(LUMBRO_ASSET_DIR);
-  ProofJob job;
-  job.assets = &assets;
-  job.assetDir = LUMBRO_ASSET_DIR;
-  job.prefsDir = Dir() / "prefs";
-  job.limits.view = {1280, 720};
-  job.stored = fs::path(LUMBRO_SOURCE_DIR) / "tools/bot/scripts/1280x720";
-  job.out = Dir() / "out";
-  job.game = LUMBRO_BINARY;
-  job.search = false;
+  ProofJob job = ReplayJob(assets, {1280, 720}, fs::path(LUMBRO_SOURCE_DIR) / "tools/bot/scripts/1280x720");
   std::string line;
   EXPECT_TRUE(ProveLevel(job, {false, 1, 1}, line)) << line;
   EXPECT_NE(line.find("completed by its stored input"), std::string::npos) << line;
